@@ -1,0 +1,220 @@
+/*
+ * Process-wide registry of the simulator's per-world managers.
+ */
+#include "ECMSingleton.hh"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include <ignition/common/Console.hh>
+
+using namespace travine::plugins::gazebo;
+
+using EntityComponentManager = ::ignition::gazebo::EntityComponentManager;
+using EventManager = ::ignition::gazebo::EventManager;
+
+namespace
+{
+  /// \brief Write one error line about a world's resources. The line is
+  /// built first and streamed as one piece, so that it reaches the console
+  /// whole.
+  /// \param[in] _worldName The world's name, inserted verbatim.
+  /// \param[in] _what What is wrong, after the name.
+  void LogResources(const std::string &_worldName, const char *_what)
+  {
+    ignerr << ("Resources of world " + _worldName + _what) << std::endl;
+  }
+}  // namespace
+
+/// \brief The registry's lock and map. Every helper below expects the
+/// caller to hold the lock; each public operation takes it once and finds
+/// its entry once.
+class ECMSingleton::Impl
+{
+public:
+  /// \brief One world's managers, neither of them owned.
+  struct ResourcePtrs
+  {
+    /// \brief The world's entity-component manager.
+    EntityComponentManager *ecm;
+
+    /// \brief The world's event manager.
+    EventManager *eventMgr;
+  };
+
+  /// \brief Tell whether an entry has both managers.
+  /// \param[in] _ptrs The entry.
+  /// \return True when neither pointer is null.
+  static bool Complete(const ResourcePtrs &_ptrs)
+  {
+    return _ptrs.ecm != nullptr && _ptrs.eventMgr != nullptr;
+  }
+
+  /// \brief Find the entry that a lookup by name means. The empty name
+  /// means the only stored world, when exactly one is stored.
+  /// \param[in] _worldName The world's name, or empty.
+  /// \return The entry, or null when there is none.
+  const ResourcePtrs *Find(const std::string &_worldName) const
+  {
+    if (_worldName.empty())
+    {
+      return this->resources.size() == 1 ? &this->resources.begin()->second
+                                         : nullptr;
+    }
+    const auto it = this->resources.find(_worldName);
+    return it == this->resources.end() ? nullptr : &it->second;
+  }
+
+  /// \brief Find a world's complete entry for getECM() and
+  /// getEventManager(), logging why there is none.
+  /// \param[in] _worldName The world's name, or empty.
+  /// \return The entry, or null after one error line.
+  const ResourcePtrs *Resources(const std::string &_worldName) const
+  {
+    const ResourcePtrs *ptrs = this->Find(_worldName);
+    if (ptrs == nullptr)
+    {
+      LogResources(_worldName, " not found");
+      return nullptr;
+    }
+    if (!Complete(*ptrs))
+    {
+      LogResources(_worldName, " not valid");
+      return nullptr;
+    }
+    return ptrs;
+  }
+
+  /// \brief Guards `resources`; recursive so that code running under the
+  /// lock may call back into the registry on the same thread.
+  std::recursive_mutex mutex;
+
+  /// \brief Stored entries by world name.
+  std::unordered_map<std::string, ResourcePtrs> resources;
+};
+
+/// \brief The lock every operation holds from its start to its return.
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+//////////////////////////////////////////////////
+ECMSingleton &ECMSingleton::Instance()
+{
+  // Defined here, not inline in the header, so that there is one instance
+  // in the library however the modules that call it are loaded.
+  static ECMSingleton instance;
+  return instance;
+}
+
+//////////////////////////////////////////////////
+ECMSingleton::ECMSingleton() : pImpl(std::make_unique<Impl>())
+{
+}
+
+//////////////////////////////////////////////////
+ECMSingleton::~ECMSingleton() = default;
+
+//////////////////////////////////////////////////
+bool ECMSingleton::storePtrs(EntityComponentManager *_ecm,
+                             EventManager *_eventMgr,
+                             const std::string &_worldName)
+{
+  if (_ecm == nullptr || _eventMgr == nullptr)
+  {
+    ignerr << "The pointer to the ECM or EventManager is not valid"
+           << std::endl;
+    return false;
+  }
+  if (_worldName.empty())
+  {
+    ignerr << "The world name is empty" << std::endl;
+    return false;
+  }
+
+  Lock lock(this->pImpl->mutex);
+  const bool stored =
+      this->pImpl->resources.try_emplace(_worldName, Impl::ResourcePtrs{_ecm,
+                                                                  _eventMgr})
+          .second;
+  if (!stored)
+  {
+    LogResources(_worldName, " have been already stored");
+  }
+  return stored;
+}
+
+//////////////////////////////////////////////////
+bool ECMSingleton::hasWorld(const std::string &_worldName) const
+{
+  Lock lock(this->pImpl->mutex);
+  const auto &resources = this->pImpl->resources;
+  return _worldName.empty() ? !resources.empty()
+                            : resources.find(_worldName) != resources.end();
+}
+
+//////////////////////////////////////////////////
+bool ECMSingleton::valid(const std::string &_worldName) const
+{
+  Lock lock(this->pImpl->mutex);
+  const auto &resources = this->pImpl->resources;
+  if (_worldName.empty() && !resources.empty())
+  {
+    return std::all_of(resources.begin(), resources.end(),
+                       [](const auto &_entry)
+                       { return Impl::Complete(_entry.second); });
+  }
+
+  const auto it = _worldName.empty() ? resources.end()
+                                     : resources.find(_worldName);
+  if (it == resources.end())
+  {
+    igndbg << ("World " + _worldName + " not found") << std::endl;
+    return false;
+  }
+  return Impl::Complete(it->second);
+}
+
+//////////////////////////////////////////////////
+EntityComponentManager *ECMSingleton::getECM(
+    const std::string &_worldName) const
+{
+  Lock lock(this->pImpl->mutex);
+  const Impl::ResourcePtrs *ptrs = this->pImpl->Resources(_worldName);
+  return ptrs == nullptr ? nullptr : ptrs->ecm;
+}
+
+//////////////////////////////////////////////////
+EventManager *ECMSingleton::getEventManager(
+    const std::string &_worldName) const
+{
+  Lock lock(this->pImpl->mutex);
+  const Impl::ResourcePtrs *ptrs = this->pImpl->Resources(_worldName);
+  return ptrs == nullptr ? nullptr : ptrs->eventMgr;
+}
+
+//////////////////////////////////////////////////
+std::vector<std::string> ECMSingleton::worldNames() const
+{
+  Lock lock(this->pImpl->mutex);
+  std::vector<std::string> names;
+  names.reserve(this->pImpl->resources.size());
+  for (const auto &entry : this->pImpl->resources)
+  {
+    names.push_back(entry.first);
+  }
+  return names;
+}
+
+//////////////////////////////////////////////////
+void ECMSingleton::clean(const std::string &_worldName)
+{
+  Lock lock(this->pImpl->mutex);
+  if (_worldName.empty())
+  {
+    this->pImpl->resources.clear();
+  }
+  else if (this->pImpl->resources.erase(_worldName) == 0)
+  {
+    LogResources(_worldName, " not found");
+  }
+}
