@@ -74,8 +74,7 @@ TEST_F(ECMSingletonTest, InstanceIsOneRegistry)
 TEST_F(ECMSingletonTest, EmptyRegistryAnswersNoWithOneLineEach)
 {
   this->ExpectErrors(
-      [&]
-      {
+      [&] {
         EXPECT_FALSE(this->registry.hasWorld(""));
         EXPECT_FALSE(this->registry.hasWorld("w"));
         EXPECT_THAT(this->registry.worldNames(), IsEmpty());
@@ -83,18 +82,15 @@ TEST_F(ECMSingletonTest, EmptyRegistryAnswersNoWithOneLineEach)
       },
       {});
 
-  const ConsoleLines lines = this->Logged(
-      [&]
-      {
-        EXPECT_FALSE(this->registry.valid(""));
-        EXPECT_FALSE(this->registry.valid("w"));
-      });
+  const ConsoleLines lines = this->Logged([&] {
+    EXPECT_FALSE(this->registry.valid(""));
+    EXPECT_FALSE(this->registry.valid("w"));
+  });
   EXPECT_THAT(lines.dbg, ElementsAre("World  not found", "World w not found"));
   EXPECT_THAT(lines.err, IsEmpty());
 
   this->ExpectErrors(
-      [&]
-      {
+      [&] {
         EXPECT_EQ(this->registry.getECM(""), nullptr);
         EXPECT_EQ(this->registry.getEventManager(""), nullptr);
         EXPECT_EQ(this->registry.getECM("w"), nullptr);
@@ -110,10 +106,8 @@ TEST_F(ECMSingletonTest, EmptyRegistryAnswersNoWithOneLineEach)
 TEST_F(ECMSingletonTest, StoredWorldIsFoundWithoutLines)
 {
   this->ExpectErrors(
-      [&]
-      {
-        ASSERT_TRUE(
-            this->registry.storePtrs(&this->ecmA, &this->eventsA, "w"));
+      [&] {
+        ASSERT_TRUE(this->registry.storePtrs(&this->ecmA, &this->eventsA, "w"));
         EXPECT_TRUE(this->registry.hasWorld("w"));
         EXPECT_TRUE(this->registry.hasWorld(""));
         EXPECT_TRUE(this->registry.hasWorld());
@@ -136,8 +130,7 @@ TEST_F(ECMSingletonTest, EmptyNameLookupMeansTheOnlyWorld)
 {
   ASSERT_TRUE(this->registry.storePtrs(&this->ecmA, &this->eventsA, "a"));
   this->ExpectErrors(
-      [&]
-      {
+      [&] {
         EXPECT_EQ(this->registry.getECM(), &this->ecmA);
         EXPECT_EQ(this->registry.getEventManager(), &this->eventsA);
       },
@@ -145,8 +138,7 @@ TEST_F(ECMSingletonTest, EmptyNameLookupMeansTheOnlyWorld)
 
   ASSERT_TRUE(this->registry.storePtrs(&this->ecmB, &this->eventsB, "b"));
   this->ExpectErrors(
-      [&]
-      {
+      [&] {
         EXPECT_TRUE(this->registry.valid(""));
         EXPECT_EQ(this->registry.getECM(""), nullptr);
         EXPECT_EQ(this->registry.getEventManager(""), nullptr);
@@ -179,12 +171,10 @@ TEST_F(ECMSingletonTest, RefusedStoreLogsOneLineAndStoresNothing)
     SCOPED_TRACE("name '" + c.name + "', ecm " + std::to_string(c.ecm) +
                  ", eventMgr " + std::to_string(c.eventMgr));
     this->ExpectErrors(
-        [&]
-        {
-          EXPECT_FALSE(
-              this->registry.storePtrs(c.ecm ? &this->ecmA : nullptr,
-                                       c.eventMgr ? &this->eventsA : nullptr,
-                                       c.name));
+        [&] {
+          EXPECT_FALSE(this->registry.storePtrs(
+              c.ecm ? &this->ecmA : nullptr,
+              c.eventMgr ? &this->eventsA : nullptr, c.name));
         },
         {c.line});
     EXPECT_FALSE(this->registry.hasWorld(""));
@@ -196,8 +186,7 @@ TEST_F(ECMSingletonTest, FirstRegistrationWinsUntilCleaned)
 {
   ASSERT_TRUE(this->registry.storePtrs(&this->ecmA, &this->eventsA, "w"));
   this->ExpectErrors(
-      [&]
-      {
+      [&] {
         EXPECT_FALSE(
             this->registry.storePtrs(&this->ecmB, &this->eventsB, "w"));
       },
@@ -227,8 +216,7 @@ TEST_F(ECMSingletonTest, CleanRemovesOneOrAll)
   EXPECT_THAT(this->registry.worldNames(), UnorderedElementsAreArray(names));
 
   this->ExpectErrors(
-      [&]
-      {
+      [&] {
         this->registry.clean("b");
         this->registry.clean("b");
       },
@@ -260,8 +248,7 @@ TEST_F(ECMSingletonTest, NamesAreBytes)
   std::vector<EntityComponentManager> ecms(names.size());
   std::vector<EventManager> events(names.size());
   this->ExpectErrors(
-      [&]
-      {
+      [&] {
         for (std::size_t i = 0; i < names.size(); ++i)
         {
           EXPECT_TRUE(this->registry.storePtrs(&ecms[i], &events[i], names[i]))
@@ -272,8 +259,7 @@ TEST_F(ECMSingletonTest, NamesAreBytes)
         for (std::size_t i = 0; i < names.size(); ++i)
         {
           EXPECT_EQ(this->registry.getECM(names[i]), &ecms[i]) << i;
-          EXPECT_EQ(this->registry.getEventManager(names[i]), &events[i])
-              << i;
+          EXPECT_EQ(this->registry.getEventManager(names[i]), &events[i]) << i;
         }
       },
       {});
@@ -281,13 +267,11 @@ TEST_F(ECMSingletonTest, NamesAreBytes)
   // The name reaches the console verbatim. The console writes each piece
   // as a C string, so what it shows of a line stops at an embedded NUL.
   const std::string odd("\xff y\0z", 5);
-  const ConsoleLines lines = this->Logged(
-      [&]
-      {
-        EXPECT_FALSE(this->registry.valid(odd));
-        EXPECT_EQ(this->registry.getECM(odd), nullptr);
-        EXPECT_FALSE(this->registry.storePtrs(&ecms[0], &events[0], names[3]));
-      });
+  const ConsoleLines lines = this->Logged([&] {
+    EXPECT_FALSE(this->registry.valid(odd));
+    EXPECT_EQ(this->registry.getECM(odd), nullptr);
+    EXPECT_FALSE(this->registry.storePtrs(&ecms[0], &events[0], names[3]));
+  });
   EXPECT_THAT(lines.dbg, ElementsAre("World \xff y"));
   EXPECT_THAT(lines.err,
               ElementsAre("Resources of world \xff y", "Resources of world a"));

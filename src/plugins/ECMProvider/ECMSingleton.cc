@@ -133,8 +133,8 @@ bool ECMSingleton::storePtrs(EntityComponentManager *_ecm,
 
   Lock lock(this->pImpl->mutex);
   const bool stored =
-      this->pImpl->resources.try_emplace(_worldName, Impl::ResourcePtrs{_ecm,
-                                                                  _eventMgr})
+      this->pImpl->resources
+          .try_emplace(_worldName, Impl::ResourcePtrs{_ecm, _eventMgr})
           .second;
   if (!stored)
   {
@@ -159,13 +159,13 @@ bool ECMSingleton::valid(const std::string &_worldName) const
   const auto &resources = this->pImpl->resources;
   if (_worldName.empty() && !resources.empty())
   {
-    return std::all_of(resources.begin(), resources.end(),
-                       [](const auto &_entry)
-                       { return Impl::Complete(_entry.second); });
+    return std::all_of(
+        resources.begin(), resources.end(),
+        [](const auto &_entry) { return Impl::Complete(_entry.second); });
   }
 
-  const auto it = _worldName.empty() ? resources.end()
-                                     : resources.find(_worldName);
+  const auto it =
+      _worldName.empty() ? resources.end() : resources.find(_worldName);
   if (it == resources.end())
   {
     igndbg << ("World " + _worldName + " not found") << std::endl;
@@ -184,8 +184,7 @@ EntityComponentManager *ECMSingleton::getECM(
 }
 
 //////////////////////////////////////////////////
-EventManager *ECMSingleton::getEventManager(
-    const std::string &_worldName) const
+EventManager *ECMSingleton::getEventManager(const std::string &_worldName) const
 {
   Lock lock(this->pImpl->mutex);
   const Impl::ResourcePtrs *ptrs = this->pImpl->Resources(_worldName);
