@@ -18,4 +18,15 @@ suite() {
   ctest --test-dir "build/${name}" --output-on-failure -j "${jobs}"
 }
 
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
 suite plain
+suite asan-ubsan -DECMSINGLETON_SANITIZE=address,undefined
+suite tsan -DECMSINGLETON_SANITIZE=thread
+
+echo "=== memcheck"
+ctest --test-dir build/plain --output-on-failure -j "${jobs}" -T memcheck \
+  --overwrite MemoryCheckCommand=/usr/bin/valgrind \
+  --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite"
