@@ -1,7 +1,7 @@
 /*
  * A plugin module that reaches the registry on its own, the way a simulator
  * plugin does. The tests build it twice, as two separate modules, and load
- * both with RTLD_LOCAL.
+ * both with RTLD_LOCAL. RegistryPlugin.hh lists the entry points.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
@@ -30,6 +30,14 @@ extern "C"
                                 EventManager *_eventMgr, const char *_worldName)
   {
     return ECMSingleton::Instance().storePtrs(_ecm, _eventMgr, _worldName);
+  }
+
+  /// \brief Ask from inside the module whether a world is stored.
+  /// \param[in] _worldName The world's name.
+  /// \return What hasWorld answered.
+  PLUGIN_ENTRY bool PluginHasWorld(const char *_worldName)
+  {
+    return ECMSingleton::Instance().hasWorld(_worldName);
   }
 
   /// \brief Fetch a world's entity-component manager from inside the module.
