@@ -12,7 +12,6 @@
  */
 #include <exception>
 #include <iostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -67,6 +66,26 @@ namespace
     return "[Dbg] " + _text;
   }
 
+  /// \brief Remove the console's "ESC [ ... m" colour codes.
+  /// \param[in] _raw A line as written.
+  /// \return The line without colour codes.
+  std::string WithoutColours(const std::string &_raw)
+  {
+    std::string plain;
+    for (std::size_t i = 0; i < _raw.size(); ++i)
+    {
+      const std::size_t end =
+          _raw[i] == '\x1b' ? _raw.find('m', i) : std::string::npos;
+      if (end != std::string::npos)
+      {
+        i = end;
+        continue;
+      }
+      plain += _raw[i];
+    }
+    return plain;
+  }
+
   /// \brief Recognise a console line: "[Err] [file:line] text", with the
   /// console's colour codes.
   /// \param[in] _raw The line as written.
@@ -76,15 +95,19 @@ namespace
   bool ConsoleLine(const std::string &_raw, std::string &_shown,
                    std::string &_key)
   {
-    static const std::regex colour("\x1b\\[[0-9;]*m");
-    static const std::regex line(R"(^(\[[A-Z][a-z]{2}\]) \[[^\]]*\] (.*)$)");
-    _shown = std::regex_replace(_raw, colour, "");
-    std::smatch match;
-    if (!std::regex_match(_shown, match, line))
+    _shown = WithoutColours(_raw);
+    const std::string tag = _shown.substr(0, 6);
+    if (tag.size() < 6 || tag[0] != '[' || tag.compare(4, 2, "] ") != 0 ||
+        _shown.compare(6, 1, "[") != 0)
     {
       return false;
     }
-    _key = match.str(1) + " " + match.str(2);
+    const std::size_t text = _shown.find("] ", tag.size());
+    if (text == std::string::npos)
+    {
+      return false;
+    }
+    _key = tag + _shown.substr(text + 2);
     return true;
   }
 
