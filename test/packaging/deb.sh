@@ -48,8 +48,10 @@ expected_files=$(sort <<EOF_FILES
 EOF_FILES
 )
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
-[ "$files" = "$expected_files" ] \
-  || fail "package files differ:" $'\n'"$(diff <(echo "$expected_files") <(echo "$files"))"
+if [ "$files" != "$expected_files" ]; then
+  fail "package files differ from the expected ones (< expected, > found):" \
+    $'\n'"$(diff <(echo "$expected_files") <(echo "$files"))"
+fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
