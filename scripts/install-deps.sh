@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config file dpkg-dev
+  cmake g++ make pkg-config file dpkg-dev binutils
   libignition-common-core-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind

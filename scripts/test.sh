@@ -23,10 +23,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 suite plain
-suite asan-ubsan -DECMSINGLETON_SANITIZE=address,undefined
-suite tsan -DECMSINGLETON_SANITIZE=thread
+# The packaging tests build plain programs against the library, which an
+# instrumented library cannot serve; they run in the plain suite only.
+suite asan-ubsan -DECMSINGLETON_SANITIZE=address,undefined \
+  -DECMSINGLETON_PACKAGING_TESTS=OFF
+suite tsan -DECMSINGLETON_SANITIZE=thread -DECMSINGLETON_PACKAGING_TESTS=OFF
 
 echo "=== memcheck"
 ctest --test-dir build/plain --output-on-failure -j "${jobs}" -T memcheck \
+  --exclude-regex '^packaging[.]' \
   --overwrite MemoryCheckCommand=/usr/bin/valgrind \
   --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite"
