@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds the registry and runs every test
-# suite: the plain build, and the same tests under the sanitizers.
+# suite: the plain build, the same tests built with clang together with the
+# fuzz target, and the same tests under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +20,6 @@ suite() {
 }
 
 suite plain
+# The second compiler; its warnings are errors too. Its build adds the
+# libFuzzer target, which its tests run for a bounded number of inputs.
+suite clang -DCMAKE_CXX_COMPILER=clang++ -DECMSINGLETON_BUILD_FUZZ=ON
