@@ -152,6 +152,18 @@ const char *AllocationFaults::Injected::what() const noexcept
 }
 
 //////////////////////////////////////////////////
+bool AllocationFaults::Active()
+{
+  // A direct call, not a new-expression, so that it cannot be elided.
+  const auto allocate = []
+  {
+    void *volatile memory = ::operator new(1);
+    ::operator delete(memory);
+  };
+  return Run(allocate, 0).injected;
+}
+
+//////////////////////////////////////////////////
 AllocationFaults::Attempt AllocationFaults::Run(
     const std::function<void()> &_call, std::size_t _failAt)
 {

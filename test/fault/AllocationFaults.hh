@@ -53,6 +53,12 @@ namespace travine
         std::size_t console = 0;
       };
 
+      /// \brief Tell whether this program's operator new is in charge. A
+      /// tool may replace it with its own: valgrind does, unless it runs
+      /// with --soname-synonyms=somalloc=nouserintercepts.
+      /// \return True when an allocation can be made to fail.
+      static bool Active();
+
       /// \brief Run a call on the calling thread, counting its
       /// allocations and failing one of them.
       /// \param[in] _call What to run.

@@ -61,6 +61,8 @@ namespace
   protected:
     void SetUp() override
     {
+      ASSERT_TRUE(AllocationFaults::Active())
+          << "this program's operator new has been replaced by a tool's";
       this->registry.clean("");
     }
 
