@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds the registry and runs every test
-# suite: the plain build, and the same tests under the sanitizers.
+# suite: the plain build, the same tests built with clang together with the
+# fuzz target, and the same tests under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,8 +30,15 @@ suite asan-ubsan -DECMSINGLETON_SANITIZE=address,undefined \
   -DECMSINGLETON_PACKAGING_TESTS=OFF
 suite tsan -DECMSINGLETON_SANITIZE=thread -DECMSINGLETON_PACKAGING_TESTS=OFF
 
+# The second compiler; its warnings are errors too. Its build adds the
+# libFuzzer target, which its tests run for a bounded number of inputs.
+suite clang -DCMAKE_CXX_COMPILER=clang++ -DECMSINGLETON_BUILD_FUZZ=ON \
+  -DECMSINGLETON_PACKAGING_TESTS=OFF
+
+# The fault-injection test replaces operator new; valgrind must leave that
+# replacement in place instead of putting its own.
 echo "=== memcheck"
 ctest --test-dir build/plain --output-on-failure -j "${jobs}" -T memcheck \
   --exclude-regex '^packaging[.]' \
   --overwrite MemoryCheckCommand=/usr/bin/valgrind \
-  --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite"
+  --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --soname-synonyms=somalloc=nouserintercepts"

@@ -119,19 +119,25 @@ bool ECMSingleton::storePtrs(EntityComponentManager *_ecm,
                              EventManager *_eventMgr,
                              const std::string &_worldName)
 {
+  // The arguments are checked before the lock is taken; a refusal's line
+  // is still written under it, since the console does not keep the pieces
+  // of concurrent lines apart.
+  const char *refusal = nullptr;
   if (_ecm == nullptr || _eventMgr == nullptr)
   {
-    ignerr << "The pointer to the ECM or EventManager is not valid"
-           << std::endl;
-    return false;
+    refusal = "The pointer to the ECM or EventManager is not valid";
   }
-  if (_worldName.empty())
+  else if (_worldName.empty())
   {
-    ignerr << "The world name is empty" << std::endl;
-    return false;
+    refusal = "The world name is empty";
   }
 
   Lock lock(this->pImpl->mutex);
+  if (refusal != nullptr)
+  {
+    ignerr << refusal << std::endl;
+    return false;
+  }
   const bool stored =
       this->pImpl->resources
           .try_emplace(_worldName, Impl::ResourcePtrs{_ecm, _eventMgr})
