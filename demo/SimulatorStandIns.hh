@@ -32,7 +32,7 @@ namespace ignition
         std::string world;
       };
     }  // namespace v5
-  }    // namespace gazebo
+  }  // namespace gazebo
 }  // namespace ignition
 
 #endif

@@ -27,7 +27,7 @@ namespace ignition
       {
       };
     }  // namespace v5
-  }    // namespace gazebo
+  }  // namespace gazebo
 }  // namespace ignition
 
 using travine::plugins::gazebo::ECMSingleton;

@@ -44,8 +44,7 @@ namespace
   {
     Ranges ranges;
     dl_iterate_phdr(
-        [](dl_phdr_info *_info, std::size_t, void *_ranges)
-        {
+        [](dl_phdr_info *_info, std::size_t, void *_ranges) {
           if (_info->dlpi_name == nullptr ||
               std::strstr(_info->dlpi_name, "libignition-common") == nullptr)
           {
@@ -83,8 +82,7 @@ namespace
   {
     bool found = false;
     _Unwind_Backtrace(
-        [](_Unwind_Context *_context, void *_found) -> _Unwind_Reason_Code
-        {
+        [](_Unwind_Context *_context, void *_found) -> _Unwind_Reason_Code {
           const std::uintptr_t ip = _Unwind_GetIP(_context);
           for (const auto &range : Console())
           {
@@ -155,8 +153,7 @@ const char *AllocationFaults::Injected::what() const noexcept
 bool AllocationFaults::Active()
 {
   // A direct call, not a new-expression, so that it cannot be elided.
-  const auto allocate = []
-  {
+  const auto allocate = [] {
     void *volatile memory = ::operator new(1);
     ::operator delete(memory);
   };

@@ -113,11 +113,7 @@ namespace
         }
         ASSERT_EQ(Read(), before) << "the failed call changed the registry";
         ASSERT_TRUE(CompletesOnOtherThread(
-            []
-            {
-              ECMSingleton::Instance().worldNames();
-            },
-            kLockLimit))
+            [] { ECMSingleton::Instance().worldNames(); }, kLockLimit))
             << "the failed call left the lock held";
       }
     }
@@ -147,8 +143,7 @@ TEST_F(FaultInjection, StoreOfANewNameAtEverySize)
     std::size_t allocations = 0;
     ASSERT_NO_FATAL_FAILURE(this->FailEachAllocation(
         "storePtrs of a new name into " + std::to_string(size) + " worlds",
-        [&]
-        {
+        [&] {
           this->registry.storePtrs(&this->ecms[size], &this->events[size],
                                    name);
         },
@@ -189,62 +184,31 @@ TEST_F(FaultInjection, ListsMessagesAndRemovalsLeaveTheRegistryAsItWas)
   const std::vector<FaultCase> cases = {
       // The vector, and a copy of each name.
       {"worldNames of one world", 1, 2,
-       [](ECMSingleton &_r)
-       {
-         _r.worldNames();
-       }},
+       [](ECMSingleton &_r) { _r.worldNames(); }},
       {"worldNames of 20 worlds", 20, 21,
-       [](ECMSingleton &_r)
-       {
-         _r.worldNames();
-       }},
+       [](ECMSingleton &_r) { _r.worldNames(); }},
       // The refusals build their message, which allocates.
       {"storePtrs of a stored name", 3, 1,
-       [&](ECMSingleton &_r)
-       {
-         _r.storePtrs(&ecm, &eventMgr, stored);
-       }},
+       [&](ECMSingleton &_r) { _r.storePtrs(&ecm, &eventMgr, stored); }},
       {"clean of a missing name", 3, 1,
-       [&](ECMSingleton &_r)
-       {
-         _r.clean(missing);
-       }},
+       [&](ECMSingleton &_r) { _r.clean(missing); }},
       {"valid of a missing name", 3, 1,
-       [&](ECMSingleton &_r)
-       {
-         _r.valid(missing);
-       }},
+       [&](ECMSingleton &_r) { _r.valid(missing); }},
       {"getECM of a missing name", 3, 1,
-       [&](ECMSingleton &_r)
-       {
-         _r.getECM(missing);
-       }},
+       [&](ECMSingleton &_r) { _r.getECM(missing); }},
       {"getEventManager of a missing name", 3, 1,
-       [&](ECMSingleton &_r)
-       {
-         _r.getEventManager(missing);
-       }},
+       [&](ECMSingleton &_r) { _r.getEventManager(missing); }},
       // Removing frees and need not allocate; whatever it allocates is
       // failed in turn all the same.
       {"clean of a stored name", 3, 0,
-       [&](ECMSingleton &_r)
-       {
-         _r.clean(stored);
-       }},
-      {"clean of every name", 3, 0,
-       [](ECMSingleton &_r)
-       {
-         _r.clean("");
-       }},
+       [&](ECMSingleton &_r) { _r.clean(stored); }},
+      {"clean of every name", 3, 0, [](ECMSingleton &_r) { _r.clean(""); }},
   };
   for (const FaultCase &c : cases)
   {
     this->registry.clean("");
     this->Fill(c.worlds);
-    const std::function<void()> call = [&]
-    {
-      c.call(this->registry);
-    };
+    const std::function<void()> call = [&] { c.call(this->registry); };
     std::size_t allocations = 0;
     ASSERT_NO_FATAL_FAILURE(
         this->FailEachAllocation(c.what, call, allocations));

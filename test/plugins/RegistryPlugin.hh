@@ -5,18 +5,7 @@
 #define TEST_PLUGINS_REGISTRYPLUGIN_HH_
 
 #include "support/PluginModule.hh"
-
-namespace ignition
-{
-  namespace gazebo
-  {
-    inline namespace v5
-    {
-      class EntityComponentManager;
-      class EventManager;
-    }  // namespace v5
-  }  // namespace gazebo
-}  // namespace ignition
+#include "support/StandIns.hh"
 
 namespace travine
 {

@@ -15,12 +15,7 @@ bool travine::test::CompletesOnOtherThread(const std::function<void()> &_call,
   // wait below gives up on it.
   auto task = std::make_shared<std::packaged_task<void()>>(_call);
   std::future<void> done = task->get_future();
-  std::thread(
-      [task]
-      {
-        (*task)();
-      })
-      .detach();
+  std::thread([task] { (*task)(); }).detach();
   if (done.wait_for(_limit) != std::future_status::ready)
   {
     return false;
