@@ -21,9 +21,18 @@ namespace
   /// whole.
   /// \param[in] _worldName The world's name, inserted verbatim.
   /// \param[in] _what What is wrong, after the name.
-  void LogResources(const std::string &_worldName, const char *_what)
+  [[gnu::noinline, gnu::cold]] void LogResources(const std::string &_worldName,
+                                                 const char *_what)
   {
     ignerr << ("Resources of world " + _worldName + _what) << std::endl;
+  }
+
+  /// \brief Write the debug line of valid() about a world that is not
+  /// stored, built and streamed as one piece like the error lines.
+  /// \param[in] _worldName The world's name, inserted verbatim.
+  [[gnu::noinline, gnu::cold]] void LogNotFound(const std::string &_worldName)
+  {
+    igndbg << ("World " + _worldName + " not found") << std::endl;
   }
 }  // namespace
 
@@ -144,7 +153,12 @@ bool ECMSingleton::storePtrs(EntityComponentManager *_ecm,
 }
 
 //////////////////////////////////////////////////
-bool ECMSingleton::hasWorld(const std::string &_worldName) const
+// The four lookups are flattened: the map's find and the helpers above are
+// inlined into each of them, so that a lookup costs its caller one call
+// into the library around its lock and its find, not a second call into
+// an out-of-line find. The console lines stay out of line (noinline).
+[[gnu::flatten]] bool ECMSingleton::hasWorld(
+    const std::string &_worldName) const
 {
   Lock lock(this->pImpl->mutex);
   const auto &resources = this->pImpl->resources;
@@ -153,7 +167,7 @@ bool ECMSingleton::hasWorld(const std::string &_worldName) const
 }
 
 //////////////////////////////////////////////////
-bool ECMSingleton::valid(const std::string &_worldName) const
+[[gnu::flatten]] bool ECMSingleton::valid(const std::string &_worldName) const
 {
   Lock lock(this->pImpl->mutex);
   const auto &resources = this->pImpl->resources;
@@ -168,14 +182,14 @@ bool ECMSingleton::valid(const std::string &_worldName) const
                                      : resources.find(_worldName);
   if (it == resources.end())
   {
-    igndbg << ("World " + _worldName + " not found") << std::endl;
+    LogNotFound(_worldName);
     return false;
   }
   return Impl::Complete(it->second);
 }
 
 //////////////////////////////////////////////////
-EntityComponentManager *ECMSingleton::getECM(
+[[gnu::flatten]] EntityComponentManager *ECMSingleton::getECM(
     const std::string &_worldName) const
 {
   Lock lock(this->pImpl->mutex);
@@ -184,7 +198,7 @@ EntityComponentManager *ECMSingleton::getECM(
 }
 
 //////////////////////////////////////////////////
-EventManager *ECMSingleton::getEventManager(
+[[gnu::flatten]] EventManager *ECMSingleton::getEventManager(
     const std::string &_worldName) const
 {
   Lock lock(this->pImpl->mutex);
