@@ -22,6 +22,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -338,6 +339,14 @@ namespace
 //////////////////////////////////////////////////
 int main(int _argc, char **_argv)
 {
+  // The simulator's process always runs several threads. Start one before
+  // measuring: while a process has never had a second thread, the C
+  // library's pthread_mutex_lock skips its atomic instruction, which makes
+  // the lock about three times cheaper than in any real caller, and makes
+  // every measurement taken before the first two-thread run faster than
+  // those after it.
+  std::thread([] {}).join();
+
   benchmark::Initialize(&_argc, _argv);
   if (benchmark::ReportUnrecognizedArguments(_argc, _argv))
   {
