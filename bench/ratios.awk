@@ -1,7 +1,8 @@
 # Turns the CSV report of ECMSingleton_BENCH (--benchmark_format=csv, with
 # or without repetitions) into two tables: each measurement's median time
 # with its spread, and its ratio to the floor measured at the same number
-# of worlds and threads.
+# of worlds and threads; then worldNames' time per stored world, which
+# stays flat when its cost grows linearly with the number of worlds.
 #
 # Benchmark names look like "getECM/stored/worlds:1000/real_time/threads:2"
 # and, with repetitions, end in "_mean", "_median" or "_stddev". Runs with
