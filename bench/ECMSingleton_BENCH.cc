@@ -5,8 +5,10 @@
  * Every measurement runs at 1, 1 000 and 100 000 stored worlds. The floor
  * keeps a map of its own with the same names, inserted and cleared at the
  * same moments as the registry's, so that both look up the same names in
- * maps of the same size and bucket count. bench/ratios.sh prints each
- * measurement's ratio to the floor at the same size and thread count.
+ * maps of the same size and bucket count. worldNames() has a floor of its
+ * own, floorNames: the same lock around a copy of that map's keys.
+ * bench/ratios.sh prints each measurement's ratio to the floor at the same
+ * size and thread count.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
@@ -283,6 +285,25 @@ namespace
     }
   }
 
+  /// \brief The floor of worldNames(): one lock around one copy of every
+  /// key of the floor's map into a vector of the right size.
+  /// \param[in] _state The run.
+  void FloorNames(benchmark::State &_state)
+  {
+    Floor &floor = TheFloor();
+    for (auto _ : _state)
+    {
+      std::lock_guard<std::recursive_mutex> lock(floor.mutex);
+      std::vector<std::string> names;
+      names.reserve(floor.map.size());
+      for (const auto &entry : floor.map)
+      {
+        names.push_back(entry.first);
+      }
+      benchmark::DoNotOptimize(names.data());
+    }
+  }
+
   /// \brief Register a measurement at every size.
   /// \param[in] _name Its name in the report.
   /// \param[in] _run Its body.
@@ -360,6 +381,7 @@ int main(int _argc, char **_argv)
   RegisterLookup<&ECMSingleton::getEventManager>("getEventManager");
   Register("storePtrs+clean", StoreClean, false);
   Register("worldNames", WorldNames, false);
+  Register("floorNames", FloorNames, false);
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

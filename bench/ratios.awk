@@ -1,8 +1,9 @@
 # Turns the CSV report of ECMSingleton_BENCH (--benchmark_format=csv, with
 # or without repetitions) into two tables: each measurement's median time
 # with its spread, and its ratio to the floor measured at the same number
-# of worlds and threads; then worldNames' time per stored world, which
-# stays flat when its cost grows linearly with the number of worlds.
+# of worlds and threads; then the time per stored world of worldNames and
+# of floorNames (a bare copy of the floor map's keys under its lock), which
+# stays flat where the cost grows linearly with the number of worlds.
 #
 # Benchmark names look like "getECM/stored/worlds:1000/real_time/threads:2"
 # and, with repetitions, end in "_mean", "_median" or "_stddev". Runs with
@@ -15,7 +16,7 @@ BEGIN {
   sizes = 0
   # Rows are printed in this order of operations, whatever order the
   # (interleaved) runs came in: the floor, then the registry's operations.
-  split("floor hasWorld valid getECM getEventManager storePtrs+clean worldNames", order, " ")
+  split("floor hasWorld valid getECM getEventManager storePtrs+clean worldNames floorNames", order, " ")
   for (i in order) rank[order[i]] = i
 }
 
@@ -90,6 +91,18 @@ function ratio(row, size,    base) {
   return sprintf("%.2f", time[row, size, "median"] / time[base, size, "median"])
 }
 
+# One row of a measurement's median time divided by the number of worlds.
+function perWorld(row,    s) {
+  printf "%-32s", row
+  for (s = 1; s <= sizes; ++s) {
+    if ((row, sizeList[s], "median") in time)
+      printf " %16.1f", time[row, sizeList[s], "median"] / sizeList[s]
+    else
+      printf " %16s", "-"
+  }
+  printf "\n"
+}
+
 function header(title,    s) {
   printf "\n%s\n%-32s", title, "measurement"
   for (s = 1; s <= sizes; ++s)
@@ -121,16 +134,21 @@ END {
 
   header("Ratio to the floor at the same number of worlds and threads")
   for (r = 1; r <= rows; ++r) {
-    if (rowList[r] == floorOf[rowList[r]]) continue
+    if (rowList[r] ~ /^floor/) continue
     printf "%-32s", rowList[r]
     for (s = 1; s <= sizes; ++s) printf " %16s", ratio(rowList[r], sizeList[s])
     printf "\n"
   }
 
-  if (("worldNames", sizeList[1], "median") in time) {
-    printf "\n%-32s", "worldNames per stored world, ns"
-    for (s = 1; s <= sizes; ++s)
-      printf " %16.1f", time["worldNames", sizeList[s], "median"] / sizeList[s]
-    printf "\n"
+  header("Time per stored world in ns, and worldNames to its own floor")
+  perWorld("worldNames")
+  perWorld("floorNames")
+  printf "%-32s", "worldNames / floorNames"
+  for (s = 1; s <= sizes; ++s) {
+    if (("worldNames", sizeList[s], "median") in time && ("floorNames", sizeList[s], "median") in time)
+      printf " %16.2f", time["worldNames", sizeList[s], "median"] / time["floorNames", sizeList[s], "median"]
+    else
+      printf " %16s", "-"
   }
+  printf "\n"
 }
