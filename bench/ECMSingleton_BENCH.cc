@@ -145,8 +145,10 @@ namespace
     return floor;
   }
 
-  /// \brief The managers every stored world points to.
+  /// \brief The entity-component manager every stored world points to.
   EntityComponentManager ecm;
+
+  /// \brief The event manager every stored world points to.
   EventManager eventMgr;
 
   /// \brief Fill the registry and the floor with the stored names of the
