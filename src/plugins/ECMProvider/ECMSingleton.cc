@@ -21,9 +21,18 @@ namespace
   /// whole.
   /// \param[in] _worldName The world's name, inserted verbatim.
   /// \param[in] _what What is wrong, after the name.
-  void LogResources(const std::string &_worldName, const char *_what)
+  [[gnu::cold]] void LogResources(const std::string &_worldName,
+                                  const char *_what)
   {
     ignerr << ("Resources of world " + _worldName + _what) << std::endl;
+  }
+
+  /// \brief Write the debug line of valid() about a world that is not
+  /// stored, built and streamed as one piece like the error lines.
+  /// \param[in] _worldName The world's name, inserted verbatim.
+  [[gnu::cold]] void LogWorldNotFound(const std::string &_worldName)
+  {
+    igndbg << ("World " + _worldName + " not found") << std::endl;
   }
 }  // namespace
 
@@ -174,7 +183,7 @@ bool ECMSingleton::valid(const std::string &_worldName) const
       _worldName.empty() ? resources.end() : resources.find(_worldName);
   if (it == resources.end())
   {
-    igndbg << ("World " + _worldName + " not found") << std::endl;
+    LogWorldNotFound(_worldName);
     return false;
   }
   return Impl::Complete(it->second);

@@ -1,0 +1,392 @@
+/*
+ * Cost of the registry's operations next to the floor they cannot beat:
+ * one uncontended recursive-mutex lock around one hash-map lookup.
+ *
+ * Every measurement runs at 1, 1 000 and 100 000 stored worlds. The floor
+ * keeps a map of its own with the same names, inserted and cleared at the
+ * same moments as the registry's, so that both look up the same names in
+ * maps of the same size and bucket count. worldNames() has a floor of its
+ * own, floorNames: the same lock around a copy of that map's keys.
+ * bench/ratios.sh prints each measurement's ratio to the floor at the same
+ * size and thread count.
+ */
+#include <travine/plugins/gazebo/ECMSingleton.hh>
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace ignition
+{
+  namespace gazebo
+  {
+    inline namespace v5
+    {
+      /// \brief Stand-in for the simulator's entity-component manager; the
+      /// registry only keeps its address.
+      class EntityComponentManager
+      {
+      };
+
+      /// \brief Stand-in for the simulator's event manager; the registry
+      /// only keeps its address.
+      class EventManager
+      {
+      };
+    }  // namespace v5
+  }    // namespace gazebo
+}  // namespace ignition
+
+using ignition::gazebo::EntityComponentManager;
+using ignition::gazebo::EventManager;
+using travine::plugins::gazebo::ECMSingleton;
+
+namespace
+{
+  /// \brief Registry sizes every measurement runs at.
+  const std::int64_t kSizes[] = {1, 1000, 100000};
+
+  /// \brief How many distinct names a lookup loop cycles through, at most.
+  const std::size_t kProbes = 1024;
+
+  /// \brief The names of one registry size.
+  struct Worlds
+  {
+    /// \brief The stored names, "world_0" to "world_<n-1>".
+    std::vector<std::string> stored;
+
+    /// \brief Stored names that lookups cycle through, drawn from the
+    /// whole stored set in a shuffled order.
+    std::vector<std::string> present;
+
+    /// \brief As many names that are never stored, "world_<n>" onwards.
+    std::vector<std::string> missing;
+  };
+
+  /// \brief The floor's record, the same size as the registry's: two
+  /// pointers.
+  struct Record
+  {
+    /// \brief Stands for the entity-component manager.
+    EntityComponentManager *ecm;
+
+    /// \brief Stands for the event manager.
+    EventManager *eventMgr;
+  };
+
+  /// \brief The floor: the registry's lock and map, without the registry.
+  struct Floor
+  {
+    /// \brief The same kind of lock as the registry's.
+    std::recursive_mutex mutex;
+
+    /// \brief The same kind of map as the registry's.
+    std::unordered_map<std::string, Record> map;
+  };
+
+  /// \brief Build the names of one size.
+  /// \param[in] _size How many worlds are stored.
+  /// \return The stored names and the names that lookups use.
+  Worlds MakeWorlds(std::int64_t _size)
+  {
+    Worlds worlds;
+    for (std::int64_t i = 0; i < _size; ++i)
+    {
+      worlds.stored.push_back("world_" + std::to_string(i));
+    }
+
+    std::vector<std::string> shuffled = worlds.stored;
+    std::mt19937 random(20240611);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    shuffled.resize(std::min(shuffled.size(), kProbes));
+    worlds.present = shuffled;
+
+    for (std::size_t i = 0; i < worlds.present.size(); ++i)
+    {
+      worlds.missing.push_back("world_" + std::to_string(_size + i));
+    }
+    return worlds;
+  }
+
+  /// \brief The names of one size, built once for all sizes.
+  /// \param[in] _size One of kSizes.
+  /// \return The names of that size.
+  const Worlds &WorldsOf(std::int64_t _size)
+  {
+    static const std::map<std::int64_t, Worlds> all = []
+    {
+      std::map<std::int64_t, Worlds> sizes;
+      for (const std::int64_t size : kSizes)
+      {
+        sizes.emplace(size, MakeWorlds(size));
+      }
+      return sizes;
+    }();
+    return all.at(_size);
+  }
+
+  /// \brief The floor's lock and map, shared by every thread.
+  /// \return The one floor.
+  Floor &TheFloor()
+  {
+    static Floor floor;
+    return floor;
+  }
+
+  /// \brief The entity-component manager every stored world points to.
+  EntityComponentManager ecm;
+
+  /// \brief The event manager every stored world points to.
+  EventManager eventMgr;
+
+  /// \brief Fill the registry and the floor with the stored names of the
+  /// run's size, unless they hold them already. Runs before each run, on
+  /// one thread.
+  /// \param[in] _state The run; range(0) is the number of worlds.
+  void Populate(const benchmark::State &_state)
+  {
+    static std::int64_t populated = -1;
+    const std::int64_t size = _state.range(0);
+    if (size == populated)
+    {
+      return;
+    }
+    ECMSingleton &registry = ECMSingleton::Instance();
+    Floor &floor = TheFloor();
+    registry.clean("");
+    floor.map.clear();
+    for (const std::string &name : WorldsOf(size).stored)
+    {
+      registry.storePtrs(&ecm, &eventMgr, name);
+      floor.map.emplace(name, Record{&ecm, &eventMgr});
+    }
+    populated = size;
+  }
+
+  /// \brief Call an operation on each name in turn, round and round. Each
+  /// thread starts at its own place in the list.
+  /// \param[in] _state The run.
+  /// \param[in] _names The names to pass.
+  /// \param[in] _op The operation, called with one name per iteration.
+  template<typename Op>
+  void Cycle(benchmark::State &_state, const std::vector<std::string> &_names,
+             Op _op)
+  {
+    std::size_t i =
+        static_cast<std::size_t>(_state.thread_index()) * _names.size() / 2;
+    for (auto _ : _state)
+    {
+      benchmark::DoNotOptimize(_op(_names[i]));
+      if (++i == _names.size())
+      {
+        i = 0;
+      }
+    }
+  }
+
+  /// \brief Run something with the process's standard error sent to
+  /// /dev/null, so that the error lines of missing-name lookups do not
+  /// flood the report.
+  /// \param[in] _run What to run.
+  template<typename Run>
+  void WithoutStderr(Run _run)
+  {
+    std::cerr.flush();
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    close(null);
+    _run();
+    std::cerr.flush();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+
+  /// \brief The names a lookup of a stored name cycles through.
+  /// \param[in] _state The run.
+  /// \return Stored names of the run's size.
+  const std::vector<std::string> &Present(const benchmark::State &_state)
+  {
+    return WorldsOf(_state.range(0)).present;
+  }
+
+  /// \brief The names a lookup of a missing name cycles through.
+  /// \param[in] _state The run.
+  /// \return Names that are not stored.
+  const std::vector<std::string> &Missing(const benchmark::State &_state)
+  {
+    return WorldsOf(_state.range(0)).missing;
+  }
+
+  /// \brief One lock, one find.
+  /// \param[in] _state The run.
+  void FloorFind(benchmark::State &_state)
+  {
+    Floor &floor = TheFloor();
+    Cycle(_state, Present(_state),
+          [&floor](const std::string &_name)
+          {
+            std::lock_guard<std::recursive_mutex> lock(floor.mutex);
+            return floor.map.find(_name) != floor.map.end();
+          });
+  }
+
+  /// \brief A registry operation called with one name. The operation is a
+  /// template argument, so that the loop calls it directly, as any caller
+  /// of the library does.
+  /// \param[in] _state The run.
+  /// \param[in] _names The names to pass.
+  template<auto Op>
+  void Lookup(benchmark::State &_state, const std::vector<std::string> &_names)
+  {
+    const ECMSingleton &registry = ECMSingleton::Instance();
+    Cycle(_state, _names,
+          [&registry](const std::string &_name)
+          {
+            return (registry.*Op)(_name);
+          });
+  }
+
+  /// \brief Store a name that is not stored, then remove it again.
+  /// \param[in] _state The run.
+  void StoreClean(benchmark::State &_state)
+  {
+    ECMSingleton &registry = ECMSingleton::Instance();
+    Cycle(_state, Missing(_state),
+          [&registry](const std::string &_name)
+          {
+            const bool stored = registry.storePtrs(&ecm, &eventMgr, _name);
+            registry.clean(_name);
+            return stored;
+          });
+  }
+
+  /// \brief Copy every stored name.
+  /// \param[in] _state The run.
+  void WorldNames(benchmark::State &_state)
+  {
+    const ECMSingleton &registry = ECMSingleton::Instance();
+    for (auto _ : _state)
+    {
+      std::vector<std::string> names = registry.worldNames();
+      benchmark::DoNotOptimize(names.data());
+    }
+  }
+
+  /// \brief The floor of worldNames(): one lock around one copy of every
+  /// key of the floor's map into a vector of the right size.
+  /// \param[in] _state The run.
+  void FloorNames(benchmark::State &_state)
+  {
+    Floor &floor = TheFloor();
+    for (auto _ : _state)
+    {
+      std::lock_guard<std::recursive_mutex> lock(floor.mutex);
+      std::vector<std::string> names;
+      names.reserve(floor.map.size());
+      for (const auto &entry : floor.map)
+      {
+        names.push_back(entry.first);
+      }
+      benchmark::DoNotOptimize(names.data());
+    }
+  }
+
+  /// \brief Register a measurement at every size.
+  /// \param[in] _name Its name in the report.
+  /// \param[in] _run Its body.
+  /// \param[in] _twoThreads Also measure it with two threads at once.
+  template<typename Run>
+  void Register(const char *_name, Run _run, bool _twoThreads)
+  {
+    const auto sized = [](benchmark::internal::Benchmark *_benchmark)
+    {
+      _benchmark->ArgName("worlds")->Setup(Populate);
+      for (const std::int64_t size : kSizes)
+      {
+        _benchmark->Arg(size);
+      }
+      return _benchmark;
+    };
+    sized(benchmark::RegisterBenchmark(_name, _run));
+    if (_twoThreads)
+    {
+      // A waiting thread uses no processor time, so contention only shows
+      // in the wall-clock time.
+      sized(benchmark::RegisterBenchmark(_name, _run))
+          ->Threads(2)
+          ->UseRealTime();
+    }
+  }
+
+  /// \brief Register a registry lookup of stored and of missing names.
+  /// Looking up a missing name writes an error line for most operations;
+  /// those lines go to /dev/null.
+  /// \param[in] _name The operation's name.
+  template<auto Op>
+  void RegisterLookup(const std::string &_name)
+  {
+    Register((_name + "/stored").c_str(),
+             [](benchmark::State &_state)
+             {
+               Lookup<Op>(_state, Present(_state));
+             },
+             true);
+    Register((_name + "/missing").c_str(),
+             [](benchmark::State &_state)
+             {
+               WithoutStderr(
+                   [&]
+                   {
+                     Lookup<Op>(_state, Missing(_state));
+                   });
+             },
+             false);
+  }
+}  // namespace
+
+//////////////////////////////////////////////////
+int main(int _argc, char **_argv)
+{
+  // The simulator's process always runs several threads. Start one before
+  // measuring: while a process has never had a second thread, the C
+  // library's pthread_mutex_lock skips its atomic instruction, which makes
+  // the lock about three times cheaper than in any real caller, and makes
+  // every measurement taken before the first two-thread run faster than
+  // those after it.
+  std::thread([] {}).join();
+
+  benchmark::Initialize(&_argc, _argv);
+  if (benchmark::ReportUnrecognizedArguments(_argc, _argv))
+  {
+    return 1;
+  }
+
+  Register("floor", FloorFind, true);
+  RegisterLookup<&ECMSingleton::hasWorld>("hasWorld");
+  RegisterLookup<&ECMSingleton::valid>("valid");
+  RegisterLookup<&ECMSingleton::getECM>("getECM");
+  RegisterLookup<&ECMSingleton::getEventManager>("getEventManager");
+  Register("storePtrs+clean", StoreClean, false);
+  Register("worldNames", WorldNames, false);
+  Register("floorNames", FloorNames, false);
+
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  ECMSingleton::Instance().clean("");
+  return 0;
+}
