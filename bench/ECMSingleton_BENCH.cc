@@ -46,7 +46,7 @@ namespace ignition
       {
       };
     }  // namespace v5
-  }    // namespace gazebo
+  }  // namespace gazebo
 }  // namespace ignition
 
 using ignition::gazebo::EntityComponentManager;
@@ -125,8 +125,7 @@ namespace
   /// \return The names of that size.
   const Worlds &WorldsOf(std::int64_t _size)
   {
-    static const std::map<std::int64_t, Worlds> all = []
-    {
+    static const std::map<std::int64_t, Worlds> all = [] {
       std::map<std::int64_t, Worlds> sizes;
       for (const std::int64_t size : kSizes)
       {
@@ -237,12 +236,10 @@ namespace
   void FloorFind(benchmark::State &_state)
   {
     Floor &floor = TheFloor();
-    Cycle(_state, Present(_state),
-          [&floor](const std::string &_name)
-          {
-            std::lock_guard<std::recursive_mutex> lock(floor.mutex);
-            return floor.map.find(_name) != floor.map.end();
-          });
+    Cycle(_state, Present(_state), [&floor](const std::string &_name) {
+      std::lock_guard<std::recursive_mutex> lock(floor.mutex);
+      return floor.map.find(_name) != floor.map.end();
+    });
   }
 
   /// \brief A registry operation called with one name. The operation is a
@@ -254,11 +251,9 @@ namespace
   void Lookup(benchmark::State &_state, const std::vector<std::string> &_names)
   {
     const ECMSingleton &registry = ECMSingleton::Instance();
-    Cycle(_state, _names,
-          [&registry](const std::string &_name)
-          {
-            return (registry.*Op)(_name);
-          });
+    Cycle(_state, _names, [&registry](const std::string &_name) {
+      return (registry.*Op)(_name);
+    });
   }
 
   /// \brief Store a name that is not stored, then remove it again.
@@ -266,13 +261,11 @@ namespace
   void StoreClean(benchmark::State &_state)
   {
     ECMSingleton &registry = ECMSingleton::Instance();
-    Cycle(_state, Missing(_state),
-          [&registry](const std::string &_name)
-          {
-            const bool stored = registry.storePtrs(&ecm, &eventMgr, _name);
-            registry.clean(_name);
-            return stored;
-          });
+    Cycle(_state, Missing(_state), [&registry](const std::string &_name) {
+      const bool stored = registry.storePtrs(&ecm, &eventMgr, _name);
+      registry.clean(_name);
+      return stored;
+    });
   }
 
   /// \brief Copy every stored name.
@@ -313,8 +306,7 @@ namespace
   template<typename Run>
   void Register(const char *_name, Run _run, bool _twoThreads)
   {
-    const auto sized = [](benchmark::internal::Benchmark *_benchmark)
-    {
+    const auto sized = [](benchmark::internal::Benchmark *_benchmark) {
       _benchmark->ArgName("worlds")->Setup(Populate);
       for (const std::int64_t size : kSizes)
       {
@@ -340,20 +332,13 @@ namespace
   template<auto Op>
   void RegisterLookup(const std::string &_name)
   {
-    Register((_name + "/stored").c_str(),
-             [](benchmark::State &_state)
-             {
-               Lookup<Op>(_state, Present(_state));
-             },
-             true);
+    Register(
+        (_name + "/stored").c_str(),
+        [](benchmark::State &_state) { Lookup<Op>(_state, Present(_state)); },
+        true);
     Register((_name + "/missing").c_str(),
-             [](benchmark::State &_state)
-             {
-               WithoutStderr(
-                   [&]
-                   {
-                     Lookup<Op>(_state, Missing(_state));
-                   });
+             [](benchmark::State &_state) {
+               WithoutStderr([&] { Lookup<Op>(_state, Missing(_state)); });
              },
              false);
   }
