@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -287,11 +288,12 @@ TEST_F(ECMSingletonTest, WorldNamesListsEachStoredNameOnce)
     ASSERT_TRUE(
         this->registry.storePtrs(&this->ecmA, &this->eventsA, names.back()));
   }
-  EXPECT_THAT(this->registry.worldNames(), UnorderedElementsAreArray(names));
+  std::sort(names.begin(), names.end());
 
   // The list is a copy: changing the registry leaves it as it was.
-  const Lines copy = this->registry.worldNames();
+  Lines copy = this->registry.worldNames();
   this->registry.clean("");
-  EXPECT_THAT(copy, UnorderedElementsAreArray(names));
+  std::sort(copy.begin(), copy.end());
+  EXPECT_EQ(copy, names);
   EXPECT_THAT(this->registry.worldNames(), IsEmpty());
 }

@@ -25,12 +25,6 @@ std::string RegistryModel::Line::Shown() const
 }
 
 //////////////////////////////////////////////////
-bool RegistryModel::Line::operator==(const Line &_other) const
-{
-  return this->level == _other.level && this->text == _other.text;
-}
-
-//////////////////////////////////////////////////
 RegistryModel::Outcome<bool> RegistryModel::StorePtrs(Ecm *_ecm,
                                                       Events *_events,
                                                       const std::string &_name)

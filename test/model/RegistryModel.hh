@@ -48,11 +48,6 @@ namespace travine
         /// at the first NUL byte of the name.
         /// \return The text up to its first NUL byte.
         std::string Shown() const;
-
-        /// \brief Lines compare by level and full text.
-        /// \param[in] _other The line to compare with.
-        /// \return True when both are equal.
-        bool operator==(const Line &_other) const;
       };
 
       /// \brief What an operation answers, and the line it writes, if any.

@@ -26,8 +26,8 @@ rm -rf "$work"
 mkdir -p "$work"
 cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF \
-  -DECMSINGLETON_BUILD_DEMO=OFF
-cmake --build "$work/build" -j 2
+  -DECMSINGLETON_BUILD_DEMO=OFF -DECMSINGLETON_BUILD_BENCHMARKS=OFF
+cmake --build "$work/build" -j 1
 (cd "$work/build" && cpack -G DEB)
 debs=("$work"/build/*.deb)
 [ ${#debs[@]} -eq 1 ] || fail "expected one .deb, found: ${debs[*]}"

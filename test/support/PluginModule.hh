@@ -23,7 +23,11 @@ namespace travine
       /// \brief Close the module.
       ~PluginModule();
 
+      /// \brief A module is closed once, by its one owner.
       PluginModule(const PluginModule &) = delete;
+
+      /// \brief A module is closed once, by its one owner.
+      /// \return Never defined.
       PluginModule &operator=(const PluginModule &) = delete;
 
       /// \brief Look up one of the module's entry points.

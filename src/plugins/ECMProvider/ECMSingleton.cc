@@ -19,20 +19,25 @@ namespace
   /// \brief Write one error line about a world's resources. The line is
   /// built first and streamed as one piece, so that it reaches the console
   /// whole.
+  /// \param[in] _line The line of the operation that refused, for the
+  /// console's "[file:line]" prefix.
   /// \param[in] _worldName The world's name, inserted verbatim.
   /// \param[in] _what What is wrong, after the name.
-  [[gnu::cold]] void LogResources(const std::string &_worldName,
+  [[gnu::cold]] void LogResources(int _line, const std::string &_worldName,
                                   const char *_what)
   {
-    ignerr << ("Resources of world " + _worldName + _what) << std::endl;
+    ignition::common::Console::err(__FILE__, _line)
+        << ("Resources of world " + _worldName + _what) << std::endl;
   }
 
   /// \brief Write the debug line of valid() about a world that is not
   /// stored, built and streamed as one piece like the error lines.
+  /// \param[in] _line The line of valid(), for the console's prefix.
   /// \param[in] _worldName The world's name, inserted verbatim.
-  [[gnu::cold]] void LogWorldNotFound(const std::string &_worldName)
+  [[gnu::cold]] void LogWorldNotFound(int _line, const std::string &_worldName)
   {
-    igndbg << ("World " + _worldName + " not found") << std::endl;
+    ignition::common::Console::dbg(__FILE__, _line)
+        << ("World " + _worldName + " not found") << std::endl;
   }
 }  // namespace
 
@@ -77,19 +82,20 @@ public:
 
   /// \brief Find a world's complete entry for getECM() and
   /// getEventManager(), logging why there is none.
+  /// \param[in] _line The line of the lookup, for the console's prefix.
   /// \param[in] _worldName The world's name, or empty.
   /// \return The entry, or null after one error line.
-  const ResourcePtrs *Resources(const std::string &_worldName) const
+  const ResourcePtrs *Resources(int _line, const std::string &_worldName) const
   {
     const ResourcePtrs *ptrs = this->Find(_worldName);
     if (ptrs == nullptr)
     {
-      LogResources(_worldName, " not found");
+      LogResources(_line, _worldName, " not found");
       return nullptr;
     }
     if (!Complete(*ptrs))
     {
-      LogResources(_worldName, " not valid");
+      LogResources(_line, _worldName, " not valid");
       return nullptr;
     }
     return ptrs;
@@ -153,7 +159,7 @@ bool ECMSingleton::storePtrs(EntityComponentManager *_ecm,
           .second;
   if (!stored)
   {
-    LogResources(_worldName, " have been already stored");
+    LogResources(__LINE__, _worldName, " have been already stored");
   }
   return stored;
 }
@@ -183,7 +189,7 @@ bool ECMSingleton::valid(const std::string &_worldName) const
       _worldName.empty() ? resources.end() : resources.find(_worldName);
   if (it == resources.end())
   {
-    LogWorldNotFound(_worldName);
+    LogWorldNotFound(__LINE__, _worldName);
     return false;
   }
   return Impl::Complete(it->second);
@@ -194,7 +200,7 @@ EntityComponentManager *ECMSingleton::getECM(
     const std::string &_worldName) const
 {
   Lock lock(this->pImpl->mutex);
-  const Impl::ResourcePtrs *ptrs = this->pImpl->Resources(_worldName);
+  const Impl::ResourcePtrs *ptrs = this->pImpl->Resources(__LINE__, _worldName);
   return ptrs == nullptr ? nullptr : ptrs->ecm;
 }
 
@@ -202,7 +208,7 @@ EntityComponentManager *ECMSingleton::getECM(
 EventManager *ECMSingleton::getEventManager(const std::string &_worldName) const
 {
   Lock lock(this->pImpl->mutex);
-  const Impl::ResourcePtrs *ptrs = this->pImpl->Resources(_worldName);
+  const Impl::ResourcePtrs *ptrs = this->pImpl->Resources(__LINE__, _worldName);
   return ptrs == nullptr ? nullptr : ptrs->eventMgr;
 }
 
@@ -229,6 +235,6 @@ void ECMSingleton::clean(const std::string &_worldName)
   }
   else if (this->pImpl->resources.erase(_worldName) == 0)
   {
-    LogResources(_worldName, " not found");
+    LogResources(__LINE__, _worldName, " not found");
   }
 }
