@@ -21,7 +21,13 @@ namespace
 //////////////////////////////////////////////////
 std::string RegistryModel::Line::Shown() const
 {
-  return this->text.substr(0, this->text.find('\0'));
+  return Shown(this->text);
+}
+
+//////////////////////////////////////////////////
+std::string RegistryModel::Line::Shown(const std::string &_text)
+{
+  return _text.substr(0, _text.find('\0'));
 }
 
 //////////////////////////////////////////////////

@@ -48,6 +48,11 @@ namespace travine
         /// at the first NUL byte of the name.
         /// \return The text up to its first NUL byte.
         std::string Shown() const;
+
+        /// \brief What the console shows of a line's text.
+        /// \param[in] _text The text, name verbatim.
+        /// \return The text up to its first NUL byte.
+        static std::string Shown(const std::string &_text);
       };
 
       /// \brief What an operation answers, and the line it writes, if any.

@@ -34,6 +34,7 @@ using travine::test::Operation;
 using travine::test::RegistryModel;
 using travine::test::StepResult;
 using Kind = travine::test::Operation::Kind;
+using Line = travine::test::RegistryModel::Line;
 using Lines = std::multiset<std::string>;
 
 namespace
@@ -62,14 +63,6 @@ namespace
   {
     const std::string id = std::to_string(_thread);
     return {"mine" + id, "MINE" + id, "mine" + id + std::string("\0x", 2)};
-  }
-
-  /// \brief What the console shows of a line.
-  /// \param[in] _text The line's text.
-  /// \return The text up to its first NUL byte.
-  std::string Shown(const std::string &_text)
-  {
-    return RegistryModel::Line{RegistryModel::Line::Level::Err, _text}.Shown();
   }
 
   /// \brief What one thread saw of one shared name in a round.
@@ -217,7 +210,7 @@ namespace
         case Kind::Valid:
           if (!registry.valid(name))
           {
-            this->dbg.insert(Shown("World " + name + " not found"));
+            this->dbg.insert(Line::Shown("World " + name + " not found"));
           }
           break;
         case Kind::GetECM:
@@ -256,16 +249,16 @@ namespace
       if (ecm == nullptr || events == nullptr)
       {
         this->err.insert(
-            Shown("The pointer to the ECM or EventManager is not valid"));
+            Line::Shown("The pointer to the ECM or EventManager is not valid"));
       }
       else if (_name.empty())
       {
-        this->err.insert(Shown("The world name is empty"));
+        this->err.insert(Line::Shown("The world name is empty"));
       }
       else if (!stored)
       {
-        this->err.insert(
-            Shown("Resources of world " + _name + " have been already stored"));
+        this->err.insert(Line::Shown("Resources of world " + _name +
+                                     " have been already stored"));
       }
       return stored && !refused;
     }
@@ -281,7 +274,8 @@ namespace
     {
       if (_ptr == nullptr)
       {
-        this->err.insert(Shown("Resources of world " + _name + " not found"));
+        this->err.insert(
+            Line::Shown("Resources of world " + _name + " not found"));
         return;
       }
       this->Fail(_stored.count(_ptr) == 0,
@@ -317,7 +311,7 @@ namespace
           {
             this->Fail(!mine.empty(),
                        "valid(\"\") is false while this thread holds a world");
-            this->dbg.insert(Shown("World  not found"));
+            this->dbg.insert(Line::Shown("World  not found"));
           }
           break;
         case Kind::GetECM:
@@ -347,7 +341,7 @@ namespace
     {
       if (_ptr == nullptr)
       {
-        this->err.insert(Shown("Resources of world  not found"));
+        this->err.insert(Line::Shown("Resources of world  not found"));
         return;
       }
       this->Fail(_mine > 1, _call + " found one world among several");
@@ -598,7 +592,7 @@ namespace
                " entries are left: no order of the calls gives that";
       }
       const std::string notFound =
-          Shown("Resources of world " + name + " not found");
+          Line::Shown("Resources of world " + name + " not found");
       for (std::size_t i = total.stored - present; i < total.cleans; ++i)
       {
         _err.insert(notFound);
