@@ -264,18 +264,54 @@ TEST_F(ECMSingletonTest, NamesAreBytes)
         }
       },
       {});
+}
 
-  // The name reaches the console verbatim. The console writes each piece
-  // as a C string, so what it shows of a line stops at an embedded NUL.
-  const std::string odd("\xff y\0z", 5);
-  const ConsoleLines lines = this->Logged([&] {
-    EXPECT_FALSE(this->registry.valid(odd));
-    EXPECT_EQ(this->registry.getECM(odd), nullptr);
-    EXPECT_FALSE(this->registry.storePtrs(&ecms[0], &events[0], names[3]));
-  });
-  EXPECT_THAT(lines.dbg, ElementsAre("World \xff y"));
-  EXPECT_THAT(lines.err,
-              ElementsAre("Resources of world \xff y", "Resources of world a"));
+//////////////////////////////////////////////////
+/// \brief A world name and how a console line shows it.
+struct ShownName
+{
+  std::string name;
+  std::string shown;
+};
+
+//////////////////////////////////////////////////
+TEST_F(ECMSingletonTest, ConsoleLinesShowControlBytesEscaped)
+{
+  const std::vector<ShownName> cases = {
+      {"two\nlines", "two\\x0alines"},
+      {"carriage\rreturn", "carriage\\x0dreturn"},
+      {"\ttab", "\\x09tab"},
+      {std::string("cut\0off", 7), "cut\\x00off"},
+      {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+      {"del\x7f", "del\\x7f"},
+      {"back\\slash \\x0a", "back\\slash \\x0a"},
+      {"w\xc3\xa9rld \xe4\xb8\x96", "w\xc3\xa9rld \xe4\xb8\x96"},
+  };
+  for (const ShownName &c : cases)
+  {
+    SCOPED_TRACE(c.shown);
+    this->ExpectErrors(
+        [&] {
+          ASSERT_TRUE(
+              this->registry.storePtrs(&this->ecmA, &this->eventsA, c.name));
+          EXPECT_FALSE(
+              this->registry.storePtrs(&this->ecmB, &this->eventsB, c.name));
+        },
+        {"Resources of world " + c.shown + " have been already stored"});
+    // Only the line changes: the name is stored and found byte for byte.
+    EXPECT_THAT(this->registry.worldNames(), ElementsAre(c.name));
+    this->registry.clean(c.name);
+
+    this->ExpectErrors(
+        [&] { EXPECT_EQ(this->registry.getECM(c.name), nullptr); },
+        {"Resources of world " + c.shown + " not found"});
+    this->ExpectErrors([&] { this->registry.clean(c.name); },
+                       {"Resources of world " + c.shown + " not found"});
+    const ConsoleLines lines =
+        this->Logged([&] { EXPECT_FALSE(this->registry.valid(c.name)); });
+    EXPECT_THAT(lines.dbg, ElementsAre("World " + c.shown + " not found"));
+    EXPECT_THAT(lines.err, IsEmpty());
+  }
 }
 
 //////////////////////////////////////////////////

@@ -112,10 +112,10 @@ std::vector<std::string> ModelCheck::EdgeCaseNames()
           "world",
           "World",
           "WORLD",
-          "wor",
           std::string("wor\0ld", 6),
           std::string("\0", 1),
-          "x"};
+          "two\nlines",
+          "\x1b[31mred"};
 }
 
 //////////////////////////////////////////////////

@@ -81,8 +81,9 @@ namespace travine
 
       /// \brief Names that exercise the registry's edge cases: the empty
       /// name, names that differ only in case, a name with an embedded NUL
-      /// byte, the part of it before the NUL, and a lone NUL. There are 8,
-      /// so Decode() spreads operations evenly over them.
+      /// byte, a lone NUL, and names with a newline and with a terminal
+      /// escape sequence, which console lines must show escaped. There are
+      /// 8, so Decode() spreads operations evenly over them.
       /// \return The names.
       static std::vector<std::string> EdgeCaseNames();
 

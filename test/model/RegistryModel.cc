@@ -3,6 +3,8 @@
  */
 #include "RegistryModel.hh"
 
+#include <cstdio>
+
 using travine::test::RegistryModel;
 
 namespace
@@ -27,7 +29,21 @@ std::string RegistryModel::Line::Shown() const
 //////////////////////////////////////////////////
 std::string RegistryModel::Line::Shown(const std::string &_text)
 {
-  return _text.substr(0, _text.find('\0'));
+  std::string shown;
+  for (const unsigned char byte : _text)
+  {
+    if (byte < 0x20 || byte == 0x7f)
+    {
+      char escaped[5];
+      std::snprintf(escaped, sizeof(escaped), "\\x%02x", byte);
+      shown += escaped;
+    }
+    else
+    {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
 }
 
 //////////////////////////////////////////////////

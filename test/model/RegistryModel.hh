@@ -43,15 +43,17 @@ namespace travine
         /// \brief The text after the console's prefix, name verbatim.
         std::string text;
 
-        /// \brief The part of the text that the console shows. Ignition
-        /// Common writes each streamed piece as a C string, so a line ends
-        /// at the first NUL byte of the name.
-        /// \return The text up to its first NUL byte.
+        /// \brief The text as the console shows it: every control byte of
+        /// the name (0x00 to 0x1f, and 0x7f) as a backslash, 'x' and two
+        /// lowercase hex digits, every other byte as it is.
+        /// \return The shown text.
         std::string Shown() const;
 
-        /// \brief What the console shows of a line's text.
+        /// \brief How the console shows a line's text. The fixed parts of
+        /// every text are printable, so escaping the whole text escapes
+        /// just the name.
         /// \param[in] _text The text, name verbatim.
-        /// \return The text up to its first NUL byte.
+        /// \return The shown text.
         static std::string Shown(const std::string &_text);
       };
 

@@ -52,9 +52,9 @@ namespace
   constexpr std::chrono::seconds kRoundLimit{60};
 
   /// \brief Names every thread stores, looks up and removes: two differ
-  /// only in case, one has an embedded NUL byte.
+  /// only in case, one has an embedded NUL byte and a newline.
   const std::vector<std::string> kShared = {"shared", "Shared",
-                                            std::string("sha\0red", 7)};
+                                            std::string("sha\0re\nd", 9)};
 
   /// \brief The names only one thread uses.
   /// \param[in] _thread The thread's index.

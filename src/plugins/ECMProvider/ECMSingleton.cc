@@ -4,6 +4,7 @@
 #include "ECMSingleton.hh"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -16,28 +17,70 @@ using EventManager = ::ignition::gazebo::EventManager;
 
 namespace
 {
+  /// \brief Set when the registry's destructor starts. It is constant-
+  /// initialised and trivially destructible, so it can still be read by
+  /// calls made after the registry (and any other static object) is gone,
+  /// for instance from another module's static destructors at exit.
+  std::atomic<bool> destroyed{false};
+
+  /// \brief Tell whether the registry has begun its destruction, after
+  /// which operations answer as an empty registry and touch nothing.
+  /// \return True once the destructor has started.
+  bool Destroyed()
+  {
+    return destroyed.load(std::memory_order_relaxed);
+  }
+
+  /// \brief Show a world name in a console line. World names come from
+  /// world files, so a control byte in one could end the line early, forge
+  /// another line, cut the line off (NUL) or rewrite the terminal (ESC).
+  /// Each byte from 0x00 to 0x1f, and 0x7f, is shown as a backslash, 'x'
+  /// and two lowercase hex digits (a newline as \x0a); every other byte,
+  /// UTF-8 and backslashes included, is shown as it is.
+  /// \param[in] _worldName The world's name.
+  /// \return The name as the console shows it.
+  std::string Shown(const std::string &_worldName)
+  {
+    static const char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(_worldName.size());
+    for (const char c : _worldName)
+    {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7f)
+      {
+        shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+      }
+      else
+      {
+        shown += c;
+      }
+    }
+    return shown;
+  }
+
   /// \brief Write one error line about a world's resources. The line is
   /// built first and streamed as one piece, so that it reaches the console
   /// whole.
   /// \param[in] _line The line of the operation that refused, for the
   /// console's "[file:line]" prefix.
-  /// \param[in] _worldName The world's name, inserted verbatim.
+  /// \param[in] _worldName The world's name, shown as Shown() shows it.
   /// \param[in] _what What is wrong, after the name.
   [[gnu::cold]] void LogResources(int _line, const std::string &_worldName,
                                   const char *_what)
   {
     ignition::common::Console::err(__FILE__, _line)
-        << ("Resources of world " + _worldName + _what) << std::endl;
+        << ("Resources of world " + Shown(_worldName) + _what) << std::endl;
   }
 
   /// \brief Write the debug line of valid() about a world that is not
   /// stored, built and streamed as one piece like the error lines.
   /// \param[in] _line The line of valid(), for the console's prefix.
-  /// \param[in] _worldName The world's name, inserted verbatim.
+  /// \param[in] _worldName The world's name, shown as Shown() shows it.
   [[gnu::cold]] void LogWorldNotFound(int _line, const std::string &_worldName)
   {
     ignition::common::Console::dbg(__FILE__, _line)
-        << ("World " + _worldName + " not found") << std::endl;
+        << ("World " + Shown(_worldName) + " not found") << std::endl;
   }
 }  // namespace
 
@@ -127,13 +170,23 @@ ECMSingleton::ECMSingleton() : pImpl(std::make_unique<Impl>())
 }
 
 //////////////////////////////////////////////////
-ECMSingleton::~ECMSingleton() = default;
+ECMSingleton::~ECMSingleton()
+{
+  // Set before the storage goes, so that a call that starts from here on
+  // never reaches it.
+  destroyed.store(true, std::memory_order_relaxed);
+}
 
 //////////////////////////////////////////////////
 bool ECMSingleton::storePtrs(EntityComponentManager *_ecm,
                              EventManager *_eventMgr,
                              const std::string &_worldName)
 {
+  if (Destroyed())
+  {
+    return false;
+  }
+
   // The arguments are checked before the lock is taken; a refusal's line
   // is still written under it, since the console does not keep the pieces
   // of concurrent lines apart.
@@ -167,6 +220,10 @@ bool ECMSingleton::storePtrs(EntityComponentManager *_ecm,
 //////////////////////////////////////////////////
 bool ECMSingleton::hasWorld(const std::string &_worldName) const
 {
+  if (Destroyed())
+  {
+    return false;
+  }
   Lock lock(this->pImpl->mutex);
   const auto &resources = this->pImpl->resources;
   return _worldName.empty() ? !resources.empty()
@@ -176,6 +233,10 @@ bool ECMSingleton::hasWorld(const std::string &_worldName) const
 //////////////////////////////////////////////////
 bool ECMSingleton::valid(const std::string &_worldName) const
 {
+  if (Destroyed())
+  {
+    return false;
+  }
   Lock lock(this->pImpl->mutex);
   const auto &resources = this->pImpl->resources;
   if (_worldName.empty() && !resources.empty())
@@ -199,6 +260,10 @@ bool ECMSingleton::valid(const std::string &_worldName) const
 EntityComponentManager *ECMSingleton::getECM(
     const std::string &_worldName) const
 {
+  if (Destroyed())
+  {
+    return nullptr;
+  }
   Lock lock(this->pImpl->mutex);
   const Impl::ResourcePtrs *ptrs = this->pImpl->Resources(__LINE__, _worldName);
   return ptrs == nullptr ? nullptr : ptrs->ecm;
@@ -207,6 +272,10 @@ EntityComponentManager *ECMSingleton::getECM(
 //////////////////////////////////////////////////
 EventManager *ECMSingleton::getEventManager(const std::string &_worldName) const
 {
+  if (Destroyed())
+  {
+    return nullptr;
+  }
   Lock lock(this->pImpl->mutex);
   const Impl::ResourcePtrs *ptrs = this->pImpl->Resources(__LINE__, _worldName);
   return ptrs == nullptr ? nullptr : ptrs->eventMgr;
@@ -215,6 +284,10 @@ EventManager *ECMSingleton::getEventManager(const std::string &_worldName) const
 //////////////////////////////////////////////////
 std::vector<std::string> ECMSingleton::worldNames() const
 {
+  if (Destroyed())
+  {
+    return {};
+  }
   Lock lock(this->pImpl->mutex);
   std::vector<std::string> names;
   names.reserve(this->pImpl->resources.size());
@@ -228,6 +301,10 @@ std::vector<std::string> ECMSingleton::worldNames() const
 //////////////////////////////////////////////////
 void ECMSingleton::clean(const std::string &_worldName)
 {
+  if (Destroyed())
+  {
+    return;
+  }
   Lock lock(this->pImpl->mutex);
   if (_worldName.empty())
   {

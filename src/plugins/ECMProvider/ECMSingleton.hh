@@ -52,6 +52,13 @@ namespace travine
       /// World names compare byte for byte. A stored name is never empty;
       /// the empty name instead means "any world" in hasWorld(), "all
       /// worlds" in valid() and "every entry" in clean().
+      ///
+      /// The registry is destroyed when the process exits or the library is
+      /// unloaded. A call that starts after its destruction has begun (from
+      /// another object's static destructor, say) answers as an empty
+      /// registry does: false, null, no names, nothing removed, and no
+      /// console line. Calls still running on other threads while the
+      /// process exits are not supported.
       class TRAVINE_ECMSINGLETON_VISIBLE ECMSingleton
       {
       public:
@@ -132,7 +139,8 @@ namespace travine
         ECMSingleton();
 
         /// \brief Free the registry's own storage; the stored managers are
-        /// not touched.
+        /// not touched. Calls that start afterwards answer as an empty
+        /// registry and touch nothing.
         ~ECMSingleton();
 
         /// \brief Private record holding the lock and the map.
