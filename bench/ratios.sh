@@ -5,9 +5,16 @@
 # are interleaved in random order, so that a slow spell of the machine
 # spreads over all of them instead of skewing one; many short repetitions
 # also refill the maps often, so that the medians do not hang on one
-# memory layout. The raw CSV report is kept in build/bench/report.csv.
-# Extra arguments go to the benchmark program, for example
-#   bash bench/ratios.sh --benchmark_filter=floor
+# memory layout.
+#
+# Lookups of missing names write a console line each, which Ignition
+# Common also appends to its log file under $HOME. They run in a second
+# process of their own, so that their disk traffic does not disturb the
+# other measurements, and the console's home is a scratch folder removed
+# afterwards, so that no log file is left behind. The raw CSV reports are
+# kept in build/bench/. Extra arguments go to both runs of the benchmark
+# program, for example
+#   bash bench/ratios.sh --benchmark_repetitions=5
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,9 +24,22 @@ cmake -S . -B "${build}" -DCMAKE_BUILD_TYPE=Release \
   -DECMSINGLETON_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "${build}" -j 2 --target ECMSingleton_BENCH >/dev/null
 
-"${build}/bench/ECMSingleton_BENCH" \
-  --benchmark_repetitions=20 --benchmark_min_time=0.05 \
-  --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true --benchmark_format=csv "$@" \
-  >"${build}/report.csv"
-awk -f bench/ratios.awk "${build}/report.csv"
+home=$(mktemp -d)
+trap 'rm -rf "${home}"' EXIT
+
+# run REPORT FILTER [ARGS...]: the measurements whose names match FILTER.
+run() {
+  local report=$1 filter=$2
+  shift 2
+  HOME=${home} "${build}/bench/ECMSingleton_BENCH" \
+    --benchmark_filter="${filter}" \
+    --benchmark_repetitions=20 --benchmark_min_time=0.05 \
+    --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv "$@" \
+    >"${build}/${report}"
+}
+
+run report-stored.csv -missing "$@"
+run report-missing.csv missing "$@"
+cat "${build}/report-stored.csv" "${build}/report-missing.csv" \
+  | awk -f bench/ratios.awk
