@@ -9,3 +9,31 @@ if(NOT CPACK_ECMSINGLETON_CONFIGURED_PREFIX STREQUAL
     "a build with -DCMAKE_INSTALL_PREFIX=${CPACK_PACKAGING_INSTALL_PREFIX} "
     "to package it.")
 endif()
+
+if(CPACK_GENERATOR STREQUAL "DEB")
+  # Each package's description starts with its own summary line.
+  unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+
+  # The library package's run-time dependencies, as dpkg-shlibdeps reads
+  # them from the built library. dpkg-shlibdeps wants a debian/control in
+  # the folder it runs in; an empty one does.
+  include(${CPACK_ECMSINGLETON_LIBRARY_FILE})
+  get_filename_component(shlibdeps_dir ${CPACK_ECMSINGLETON_LIBRARY_FILE}
+    DIRECTORY)
+  set(shlibdeps_dir ${shlibdeps_dir}/shlibdeps)
+  file(REMOVE_RECURSE ${shlibdeps_dir})
+  file(WRITE ${shlibdeps_dir}/debian/control "")
+  execute_process(
+    COMMAND dpkg-shlibdeps -O ${CPACK_ECMSINGLETON_LIBRARY}
+    WORKING_DIRECTORY ${shlibdeps_dir}
+    OUTPUT_VARIABLE shlibdeps_output
+    ERROR_VARIABLE shlibdeps_error
+    RESULT_VARIABLE shlibdeps_result
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT shlibdeps_result EQUAL 0
+     OR NOT shlibdeps_output MATCHES "^shlibs:Depends=(.+)$")
+    message(FATAL_ERROR "dpkg-shlibdeps failed on "
+      "${CPACK_ECMSINGLETON_LIBRARY}: ${shlibdeps_error}")
+  endif()
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
+endif()

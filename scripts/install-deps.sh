@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and packaging the
-# registry need, when any of them is missing. Needs root (or sudo) only
-# when there is something to install.
+# registry, checking its ABI and building its API reference need, when any
+# of them is missing. Needs root (or sudo) only when there is something to
+# install.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libignition-common-core-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
+  lintian doxygen abi-dumper abi-compliance-checker
 )
 
 missing=()

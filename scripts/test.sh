@@ -1,44 +1,94 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds the registry and runs every test
-# suite: the plain build, the same tests built with clang together with the
-# fuzz target, and the same tests under the sanitizers.
+# Installs what is missing, then runs every test suite, each in its own
+# folder under build/: the plain build (with the packaging tests and the
+# Debian packages' lintian check), the same tests under the sanitizers,
+# built with clang together with the fuzz target, and under valgrind; the
+# ABI check against the release; the API reference; the license lines.
+# Every suite runs even when an earlier one failed. The last line is the
+# verdict, "suites: N passed, M failed", with the failed suites named on
+# the line before it; the exit status is non-zero when any failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+passed=()
+failed=()
 
-# suite NAME CMAKE_ARGS...: configure build/NAME, build it, run its tests.
-suite() {
-  local name=$1
+# run_suite NAME COMMAND...: runs one suite in a subshell that stops at its
+# first failing command, and records whether it passed.
+run_suite() {
+  local name=$1 start=$SECONDS status
   shift
   echo "=== ${name}"
-  cmake -S . -B "build/${name}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  set +e
+  (
+    set -e
+    "$@"
+  )
+  status=$?
+  set -e
+  if [ "$status" -eq 0 ]; then
+    passed+=("$name")
+    echo "=== ${name}: passed in $((SECONDS - start)) s"
+  else
+    failed+=("$name")
+    echo "=== ${name}: FAILED (exit status ${status}) in $((SECONDS - start)) s"
+  fi
+}
+
+# ctest_suite NAME CMAKE_ARGS...: configures build/NAME with the project's
+# warnings as errors, builds it and runs its tests.
+ctest_suite() {
+  local name=$1
+  shift
+  cmake -S . -B "build/${name}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DECMSINGLETON_WERROR=ON "$@"
   cmake --build "build/${name}" -j "${jobs}"
   ctest --test-dir "build/${name}" --output-on-failure -j "${jobs}"
+}
+
+# The fault-injection test replaces operator new; valgrind must leave that
+# replacement in place instead of putting its own.
+memcheck_suite() {
+  ctest --test-dir build/plain --output-on-failure -j "${jobs}" -T memcheck \
+    --exclude-regex '^packaging[.]' \
+    --overwrite MemoryCheckCommand=/usr/bin/valgrind \
+    --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --soname-synonyms=somalloc=nouserintercepts"
+}
+
+# The API reference, whose Doxygen warnings are errors.
+doc_suite() {
+  cmake -S . -B build/doc -DECMSINGLETON_WERROR=ON -DECMSINGLETON_BUILD_DOCS=ON \
+    -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
+    -DECMSINGLETON_BUILD_BENCHMARKS=OFF
+  cmake --build build/doc --target doc
 }
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-suite plain
+run_suite plain ctest_suite plain
 # The packaging tests build plain programs against the library, which an
 # instrumented library cannot serve; they run in the plain suite only.
-suite asan-ubsan -DECMSINGLETON_SANITIZE=address,undefined \
+run_suite asan-ubsan ctest_suite asan-ubsan \
+  -DECMSINGLETON_SANITIZE=address,undefined -DECMSINGLETON_PACKAGING_TESTS=OFF
+run_suite tsan ctest_suite tsan -DECMSINGLETON_SANITIZE=thread \
   -DECMSINGLETON_PACKAGING_TESTS=OFF
-suite tsan -DECMSINGLETON_SANITIZE=thread -DECMSINGLETON_PACKAGING_TESTS=OFF
+# The second compiler. Its build adds the libFuzzer target, which its tests
+# run for a bounded number of inputs.
+run_suite clang ctest_suite clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DECMSINGLETON_BUILD_FUZZ=ON -DECMSINGLETON_PACKAGING_TESTS=OFF
+run_suite memcheck memcheck_suite
+run_suite abi bash scripts/abi-check.sh
+run_suite doc doc_suite
+run_suite license bash scripts/spdx.sh --check
 
-# The second compiler; its warnings are errors too. Its build adds the
-# libFuzzer target, which its tests run for a bounded number of inputs.
-suite clang -DCMAKE_CXX_COMPILER=clang++ -DECMSINGLETON_BUILD_FUZZ=ON \
-  -DECMSINGLETON_PACKAGING_TESTS=OFF
-
-# The fault-injection test replaces operator new; valgrind must leave that
-# replacement in place instead of putting its own.
-echo "=== memcheck"
-ctest --test-dir build/plain --output-on-failure -j "${jobs}" -T memcheck \
-  --exclude-regex '^packaging[.]' \
-  --overwrite MemoryCheckCommand=/usr/bin/valgrind \
-  --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --soname-synonyms=somalloc=nouserintercepts"
+echo
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Failed suites: ${failed[*]}"
+fi
+echo "suites: ${#passed[@]} passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]

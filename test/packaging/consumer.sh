@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # consumer.sh MODE PREFIX LIBDIR WORK
 #
-# Builds examples/consumer in WORK against the registry installed under
-# PREFIX, whose library lies in LIBDIR, and nothing else: with its CMake
-# project (MODE cmake) or with its Makefile through pkg-config (MODE
-# pkg-config). Checks that the program loads the library from LIBDIR, then
-# runs it; the example exits 0 only when every answer is right.
+# Builds examples/consumer in WORK against the registry under PREFIX, whose
+# library lies in LIBDIR, and nothing else: with its CMake project, finding
+# the package through CMAKE_PREFIX_PATH=PREFIX (MODE cmake) or through
+# ECMSingleton_DIR=PREFIX (MODE cmake-dir, for a build tree), or with its
+# Makefile through pkg-config (MODE pkg-config). PREFIX is an install
+# prefix, or for the CMake modes also a build folder. Checks that the
+# program loads the library from LIBDIR, then runs it; the example exits 0
+# only when every answer is right.
 set -euo pipefail
 mode=$1 prefix=$2 libdir=$3 work=$4
 example=$(cd "$(dirname "$0")/../../examples/consumer" && pwd)
@@ -19,8 +22,13 @@ rm -rf "$work"
 mkdir -p "$work"
 run_env=()
 case $mode in
-  cmake)
-    cmake -S "$example" -B "$work" -DCMAKE_PREFIX_PATH="$prefix"
+  cmake | cmake-dir)
+    if [ "$mode" = cmake ]; then
+      where=-DCMAKE_PREFIX_PATH=$prefix
+    else
+      where=-DECMSingleton_DIR=$prefix
+    fi
+    cmake -S "$example" -B "$work" "$where"
     cmake --build "$work"
     ;;
   pkg-config)
@@ -41,7 +49,7 @@ case $mode in
     run_env=(LD_LIBRARY_PATH="$libdir")
     ;;
   *)
-    echo "usage: $0 cmake|pkg-config PREFIX LIBDIR WORK" >&2
+    echo "usage: $0 cmake|cmake-dir|pkg-config PREFIX LIBDIR WORK" >&2
     exit 2
     ;;
 esac

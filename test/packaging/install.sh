@@ -1,8 +1,32 @@
 #!/usr/bin/env bash
-# install.sh BUILD PREFIX: installs the project built in BUILD into PREFIX,
-# emptied first, so that nothing from an earlier install remains.
+# install.sh BUILD PREFIX LIBDIR: installs the project built in BUILD into
+# PREFIX, emptied first, so that nothing from an earlier install remains,
+# and checks that it installed exactly the library, the header, the CMake
+# package and the pkg-config file, with the library in PREFIX/LIBDIR. The
+# Debian packages' own files come with component installs only.
 set -euo pipefail
-build=$1 prefix=$2
+build=$1 prefix=$2 libdir=$3
 
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix"
+
+# The targets file of the build's configuration is named after it.
+expected=$(sort <<EOF_FILES
+include/travine/plugins/gazebo/ECMSingleton.hh
+$libdir/libECMSingleton.so
+$libdir/pkgconfig/ECMSingleton.pc
+$libdir/cmake/ECMSingleton/ECMSingletonConfig.cmake
+$libdir/cmake/ECMSingleton/ECMSingletonConfigVersion.cmake
+$libdir/cmake/ECMSingleton/ECMSingletonTargets.cmake
+$libdir/cmake/ECMSingleton/ECMSingletonTargets-CONFIG.cmake
+EOF_FILES
+)
+installed=$(cd "$prefix" && find . ! -type d | sed 's|^[.]/||' \
+  | sed 's/ECMSingletonTargets-[a-z]*[.]cmake$/ECMSingletonTargets-CONFIG.cmake/' \
+  | sort)
+if [ "$installed" != "$expected" ]; then
+  echo "FAIL: the install differs from the expected files" \
+    "(< expected, > installed):" >&2
+  diff <(echo "$expected") <(echo "$installed") >&2
+  exit 1
+fi

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# subproject.sh SOURCE WORK
+#
+# Adds SOURCE to a scratch parent project in WORK with add_subdirectory(),
+# the way a project that vendors the registry does, and builds it without
+# a build type. The parent must get the library and nothing else: no tests
+# in its ctest besides its own, no demo, benchmark or test programs, no
+# warning flags, no build type imposed; the library still compiles as
+# standard C++17. The parent's own test, the consumer example, then runs.
+set -euo pipefail
+source_dir=$1 work=$2
+example=$(cd "$(dirname "$0")/../../examples/consumer" && pwd)
+
+# fail MESSAGE...: report a failed check and stop.
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/parent"
+cp "$example/main.cc" "$work/parent/"
+cat >"$work/parent/CMakeLists.txt" <<EOF_PARENT
+cmake_minimum_required(VERSION 3.16)
+project(Parent LANGUAGES CXX)
+include(CTest)
+add_subdirectory("$source_dir" ecmsingleton)
+add_executable(consumer main.cc)
+target_link_libraries(consumer PRIVATE ECMSingleton::ECMSingleton)
+add_test(NAME parent.consumer COMMAND consumer)
+EOF_PARENT
+
+build=$work/build
+cmake -S "$work/parent" -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+cmake --build "$build" -j 1
+
+tests=$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
+[ "$tests" = parent.consumer ] \
+  || fail "the parent's ctest lists:"$'\n'"$tests"
+
+# What was compiled: the library's one source and the parent's program.
+commands=$build/compile_commands.json
+sources=$(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$commands" \
+  | xargs -n 1 basename | sort)
+[ "$sources" = $'ECMSingleton.cc\nmain.cc' ] \
+  || fail "the parent's build compiles:"$'\n'"$sources"
+library_command=$(grep '"command": .*ECMSingleton[.]cc' "$commands")
+[[ $library_command == *" -std=c++17 "* ]] \
+  || fail "the library is not compiled with -std=c++17: $library_command"
+[[ $library_command != *-W* ]] \
+  || fail "the library brings warning flags: $library_command"
+
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+[ -z "$build_type" ] || fail "the parent's build type became '$build_type'"
+
+ctest --test-dir "$build" --output-on-failure
