@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config file dpkg-dev binutils
-  libignition-common-core-dev
+  libignition-common-core-dev libignition-plugin-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
 )
