@@ -9,6 +9,7 @@ packages=(
   libignition-common-core-dev libignition-plugin-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
+  colcon python3-colcon-cmake
 )
 
 missing=()
