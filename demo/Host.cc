@@ -124,7 +124,8 @@ namespace
   bool Forget(Loader &_loader, const std::string &_path)
   {
     const bool forgotten = _loader.ForgetLibrary(_path);
-    std::cout << "  forgot " << _path << std::endl;
+    std::cout << (forgotten ? "  forgot " : "  <-- NOT AS EXPECTED: no ")
+              << _path << std::endl;
     return forgotten;
   }
 

@@ -24,7 +24,7 @@ using travine::test::RegistryAccess;
 
 namespace
 {
-  /// \brief The plugin of each module, as the loader names it.
+  /// \brief The producer module's plugin, as the loader names it.
   const std::string kProducer = "travine::test::ProducerPlugin";
 
   /// \brief The consumer module's plugin.
