@@ -1,118 +1,92 @@
 /*
- * The demo's consumer plugin: it finds the host's worlds in the registry by
- * name, without any link to the producer that stored them, and checks that
- * it gets the host's own managers.
+ * The demo's consumer plugin. It has no link to the producer: configured
+ * for a world, it lists the worlds in the registry, checks that the world
+ * is stored, fetches its managers by name and answers whether they are the
+ * ones the world has.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
+#include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
-#include "DemoPlugin.hh"
-#include "PluginReport.hh"
+#include <ignition/plugin/Register.hh>
 
-using travine::demo::Describe;
-using travine::demo::Expect;
-using travine::demo::Quote;
-using travine::demo::Sorted;
+#include "WorldSystem.hh"
+
 using travine::plugins::gazebo::ECMSingleton;
 
 namespace
 {
-  /// \brief Find one of the host's worlds by name.
-  /// \param[in] _name The name.
-  /// \param[in] _worlds The host's worlds.
-  /// \param[in] _count How many worlds there are.
-  /// \return The world, or null when the host has no world of that name.
-  const DemoWorld *Find(const std::string &_name, const DemoWorld *_worlds,
-                        std::size_t _count)
+  /// \brief Put the stored world names in words.
+  /// \param[in] _names The names, in the registry's order.
+  /// \return The names sorted and quoted, or "(none)".
+  std::string Names(std::vector<std::string> _names)
   {
-    for (const DemoWorld *world = _worlds; world != _worlds + _count; ++world)
+    std::sort(_names.begin(), _names.end());
+    std::string text;
+    for (const std::string &name : _names)
     {
-      if (_name == world->name)
-      {
-        return world;
-      }
+      text += (text.empty() ? "\"" : ", \"") + name + "\"";
     }
-    return nullptr;
+    return text.empty() ? "(none)" : text;
   }
 
-  /// \brief Fetch both managers of a world and compare them with the
-  /// host's objects.
-  /// \param[in] _world The host's world.
-  /// \return The number of unexpected results.
-  int Fetch(const DemoWorld &_world)
+  /// \brief Put a fetched manager in words.
+  /// \param[in] _fetched What the registry gave.
+  /// \param[in] _own The world's own manager.
+  /// \param[in] _kind The manager's class, for the words.
+  /// \return "null", "this world's <kind>" or "another <kind>".
+  template<typename Manager>
+  std::string Describe(const Manager *_fetched, const Manager &_own,
+                       const std::string &_kind)
   {
-    const ECMSingleton &registry = ECMSingleton::Instance();
-    const std::string name = _world.name;
-    const auto *ecm = registry.getECM(name);
-    const auto *eventMgr = registry.getEventManager(name);
-    return Expect("getECM(" + Quote(name) + ")", Describe(ecm, "ECM"),
-                  ecm == _world.ecm) +
-           Expect("getEventManager(" + Quote(name) + ")",
-                  Describe(eventMgr, "EventManager"),
-                  eventMgr == _world.eventMgr);
+    if (_fetched == nullptr)
+    {
+      return "null";
+    }
+    return (_fetched == &_own ? "this world's " : "another ") + _kind;
   }
 }  // namespace
 
-//////////////////////////////////////////////////
-int DemoCheck(const DemoWorld *_worlds, std::size_t _count)
+namespace travine
 {
-  travine::demo::ShowRegistry();
-  const std::vector<std::string> names = ECMSingleton::Instance().worldNames();
-  std::vector<std::string> expected;
-  for (const DemoWorld *world = _worlds; world != _worlds + _count; ++world)
+  namespace demo
   {
-    expected.push_back(world->name);
-  }
-  int unexpected = Expect("worldNames()", Describe(names),
-                          Sorted(names) == Sorted(expected));
-
-  for (const std::string &name : names)
-  {
-    const DemoWorld *world = Find(name, _worlds, _count);
-    if (world != nullptr)
+    /// \brief Fetches each world it is configured for.
+    class Consumer : public WorldSystem
     {
-      unexpected += Fetch(*world);
-    }
-  }
-  return unexpected;
-}
+    public:
+      /// \brief Fetch the world's managers by name.
+      /// \param[in] _worldName The world's name.
+      /// \param[in] _ecm The world's entity-component manager.
+      /// \param[in] _eventMgr The world's event manager.
+      /// \return Whether the registry gave both of this world's managers.
+      bool Configure(const std::string &_worldName,
+                     ignition::gazebo::EntityComponentManager &_ecm,
+                     ignition::gazebo::EventManager &_eventMgr) override
+      {
+        const ECMSingleton &registry = ECMSingleton::Instance();
+        std::cout << "  consumer: worldNames() -> "
+                  << Names(registry.worldNames()) << std::endl;
+        const bool valid = registry.valid(_worldName);
+        std::cout << "  consumer: valid(\"" << _worldName << "\") -> "
+                  << (valid ? "true" : "false") << std::endl;
+        if (!valid)
+        {
+          return false;
+        }
+        const auto *ecm = registry.getECM(_worldName);
+        std::cout << "  consumer: getECM(\"" << _worldName << "\") -> "
+                  << Describe(ecm, _ecm, "ECM") << std::endl;
+        const auto *eventMgr = registry.getEventManager(_worldName);
+        std::cout << "  consumer: getEventManager(\"" << _worldName << "\") -> "
+                  << Describe(eventMgr, _eventMgr, "EventManager") << std::endl;
+        return ecm == &_ecm && eventMgr == &_eventMgr;
+      }
+    };
+  }  // namespace demo
+}  // namespace travine
 
-//////////////////////////////////////////////////
-int DemoLookupMissing(const DemoWorld *_worlds, std::size_t _count)
-{
-  const ECMSingleton &registry = ECMSingleton::Instance();
-  int unexpected = 0;
-  for (const DemoWorld *world = _worlds; world != _worlds + _count; ++world)
-  {
-    const std::string call = "(" + Quote(world->name) + ")";
-    const bool has = registry.hasWorld(world->name);
-    const bool valid = registry.valid(world->name);
-    unexpected += Expect("hasWorld" + call, Describe(has), !has);
-    unexpected += Expect("valid" + call, Describe(valid), !valid);
-
-    const auto *ecm = registry.getECM(world->name);
-    unexpected += Expect("getECM" + call, Describe(ecm, "ECM"), !ecm);
-    const auto *eventMgr = registry.getEventManager(world->name);
-    unexpected += Expect("getEventManager" + call,
-                         Describe(eventMgr, "EventManager"), !eventMgr);
-  }
-  return unexpected;
-}
-
-//////////////////////////////////////////////////
-int DemoCleanMissing(const DemoWorld *_worlds, std::size_t _count)
-{
-  ECMSingleton &registry = ECMSingleton::Instance();
-  const std::vector<std::string> before = Sorted(registry.worldNames());
-  int unexpected = 0;
-  for (const DemoWorld *world = _worlds; world != _worlds + _count; ++world)
-  {
-    registry.clean(world->name);
-    const std::vector<std::string> after = registry.worldNames();
-    unexpected += Expect("clean(" + Quote(world->name) + "); worldNames()",
-                         Describe(after), Sorted(after) == before);
-  }
-  return unexpected;
-}
+IGNITION_ADD_PLUGIN(travine::demo::Consumer, travine::demo::WorldSystem)

@@ -1,250 +1,212 @@
 /*
- * The demo's host: it stands in for the simulator process. It owns the
- * managers of two worlds, sets the console to verbosity 4 and loads a
- * producer and a consumer plugin with dlopen(RTLD_LAZY | RTLD_LOCAL), the
- * way the simulator loads plugins. The host itself does not link to the
- * registry: the plugins share it through their own dependency on
+ * The demo's host. It stands in for the simulator's server: it owns the
+ * managers of its worlds and loads a producer and a consumer plugin with
+ * Ignition Plugin's Loader, which opens each library with
+ * dlopen(RTLD_LAZY | RTLD_LOCAL) as the simulator does. The host does not
+ * link the registry: the plugins reach it through their own dependency on
  * libECMSingleton.so.
  *
- * The host drives the plugins through a table of steps, prints what each
- * step did and which console lines it wrote, and exits non-zero when any
- * answer or console line is not the expected one.
+ * It drives the plugins through travine::demo::WorldSystem and exits
+ * non-zero when any answer is not the expected one.
  */
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include <ignition/common/Console.hh>
+#include <ignition/plugin/Loader.hh>
 
-#include "DemoPlugin.hh"
-#include "OutputCapture.hh"
-#include "PluginModule.hh"
-#include "SimulatorStandIns.hh"
+#include "WorldSystem.hh"
 
-using ignition::gazebo::EntityComponentManager;
-using ignition::gazebo::EventManager;
-using travine::demo::OutputCapture;
-using travine::demo::PluginModule;
+// The host owns the managers, so it needs the classes themselves; here they
+// are empty stand-ins in the simulator's namespace layout.
+namespace ignition
+{
+  namespace gazebo
+  {
+    inline namespace v5
+    {
+      /// \brief Stand-in for the simulator's entity-component manager.
+      class EntityComponentManager
+      {
+      };
+
+      /// \brief Stand-in for the simulator's event manager.
+      class EventManager
+      {
+      };
+    }  // namespace v5
+  }  // namespace gazebo
+}  // namespace ignition
+
+using ignition::plugin::Loader;
+using ignition::plugin::PluginPtr;
+using travine::demo::WorldSystem;
 
 namespace
 {
-  /// \brief One call of a plugin's entry point, and the console lines it
-  /// must leave.
-  struct Step
+  /// \brief One world of the host.
+  struct World
   {
-    /// \brief The plugin.
-    const PluginModule &plugin;
+    /// \brief The world's name.
+    std::string name;
 
-    /// \brief The entry point's name.
-    std::string entry;
+    /// \brief The world's entity-component manager.
+    ignition::gazebo::EntityComponentManager ecm;
 
-    /// \brief What the step does, for the report.
-    std::string title;
-
-    /// \brief The worlds handed to the entry point.
-    std::vector<DemoWorld> worlds;
-
-    /// \brief The console lines expected, each as its level tag and its
-    /// text, without the console's "[file:line]".
-    std::vector<std::string> console;
+    /// \brief The world's event manager.
+    ignition::gazebo::EventManager eventMgr;
   };
 
-  /// \brief The expected form of an error line.
-  /// \param[in] _text The line's text.
-  /// \return The tag and the text.
-  std::string ErrLine(const std::string &_text)
+  /// \brief The producer's plugin name: Ignition Plugin names a plugin
+  /// after its class.
+  const char *const kProducer = "travine::demo::Producer";
+
+  /// \brief The consumer's plugin name.
+  const char *const kConsumer = "travine::demo::Consumer";
+
+  /// \brief Load a plugin library and print the plugins it registered.
+  /// \param[in] _loader The loader.
+  /// \param[in] _path The library's file.
+  void Load(Loader &_loader, const std::string &_path)
   {
-    return "[Err] " + _text;
+    std::cout << "  " << _path << ":";
+    for (const std::string &name : _loader.LoadLib(_path))
+    {
+      std::cout << " " << name;
+    }
+    std::cout << std::endl;
   }
 
-  /// \brief The expected form of a debug line.
-  /// \param[in] _text The line's text.
-  /// \return The tag and the text.
-  std::string DbgLine(const std::string &_text)
+  /// \brief Create a system from a loaded library.
+  /// \param[in] _loader The loader.
+  /// \param[in] _name The plugin's name.
+  /// \return The plugin; it lives until its last copy is released.
+  PluginPtr Instantiate(const Loader &_loader, const std::string &_name)
   {
-    return "[Dbg] " + _text;
+    PluginPtr plugin = _loader.Instantiate(_name);
+    if (!plugin || !plugin->HasInterface<WorldSystem>())
+    {
+      throw std::runtime_error("no plugin " + _name + " with a WorldSystem");
+    }
+    return plugin;
   }
 
-  /// \brief Remove the console's "ESC [ ... m" colour codes.
-  /// \param[in] _raw A line as written.
-  /// \return The line without colour codes.
-  std::string WithoutColours(const std::string &_raw)
+  /// \brief Print a step's title.
+  /// \param[in] _title The title.
+  void Step(const std::string &_title)
   {
-    std::string plain;
-    for (std::size_t i = 0; i < _raw.size(); ++i)
-    {
-      const std::size_t end =
-          _raw[i] == '\x1b' ? _raw.find('m', i) : std::string::npos;
-      if (end != std::string::npos)
-      {
-        i = end;
-        continue;
-      }
-      plain += _raw[i];
-    }
-    return plain;
+    std::cout << std::endl << _title << std::endl;
   }
 
-  /// \brief Recognise a console line: "[Err] [file:line] text", with the
-  /// console's colour codes.
-  /// \param[in] _raw The line as written.
-  /// \param[out] _shown The line without colour codes.
-  /// \param[out] _key The tag and the text, as the steps expect them.
-  /// \return Whether the line is a console line.
-  bool ConsoleLine(const std::string &_raw, std::string &_shown,
-                   std::string &_key)
+  /// \brief Configure a system for a world and check its answer.
+  /// \param[in] _system The system.
+  /// \param[in] _world The world.
+  /// \param[in] _expected The answer expected.
+  /// \return Whether the answer was the expected one.
+  bool Configure(const PluginPtr &_system, World &_world, bool _expected)
   {
-    _shown = WithoutColours(_raw);
-    const std::string tag = _shown.substr(0, 6);
-    if (tag.size() < 6 || tag[0] != '[' || tag.compare(4, 2, "] ") != 0 ||
-        _shown.compare(6, 1, "[") != 0)
+    const bool answer = _system->QueryInterface<WorldSystem>()->Configure(
+        _world.name, _world.ecm, _world.eventMgr);
+    if (answer != _expected)
     {
-      return false;
+      std::cout << "  <-- NOT AS EXPECTED: Configure(\"" << _world.name
+                << "\") answered " << (answer ? "true" : "false") << std::endl;
     }
-    const std::size_t text = _shown.find("] ", tag.size());
-    if (text == std::string::npos)
-    {
-      return false;
-    }
-    _key = tag + _shown.substr(text + 2);
-    return true;
+    return answer == _expected;
   }
 
-  /// \brief Print a list of lines under a heading.
-  /// \param[in] _heading The heading.
-  /// \param[in] _lines The lines.
-  void PrintBlock(const std::string &_heading,
-                  const std::vector<std::string> &_lines)
+  /// \brief Forget a library, once no plugin from it is alive.
+  /// \param[in] _loader The loader.
+  /// \param[in] _path The library's file.
+  /// \return Whether the loader had the library.
+  bool Forget(Loader &_loader, const std::string &_path)
   {
-    std::cout << "  " << _heading << std::endl;
-    for (const std::string &line : _lines)
-    {
-      std::cout << "    " << line << std::endl;
-    }
+    const bool forgotten = _loader.ForgetLibrary(_path);
+    std::cout << (forgotten ? "  forgot " : "  <-- NOT AS EXPECTED: no ")
+              << _path << std::endl;
+    return forgotten;
   }
 
-  /// \brief Run one step: call the entry point with the console's output
-  /// collected, then print the plugin's lines and the console lines.
-  /// \param[in] _number The step's number in the report.
-  /// \param[in] _step The step.
-  /// \return Whether every answer and console line was the expected one.
-  bool RunStep(int _number, const Step &_step)
+  /// \brief Run the demo.
+  /// \return Whether every answer was the expected one.
+  bool RunDemo()
   {
-    std::cout << std::endl
-              << _number << ". " << _step.title << "  [" << _step.entry << "]"
-              << std::endl;
-    const DemoEntryPoint entry = _step.plugin.EntryPoint(_step.entry);
-
-    OutputCapture capture;
-    const int unexpected = entry(_step.worlds.data(), _step.worlds.size());
-    const std::vector<std::string> lines = capture.Finish();
-
-    std::vector<std::string> shown;
-    std::vector<std::string> console;
-    for (const std::string &raw : lines)
-    {
-      std::string text, key;
-      if (ConsoleLine(raw, text, key))
-      {
-        shown.push_back(text);
-        console.push_back(key);
-      }
-      else
-      {
-        std::cout << raw << std::endl;
-      }
-    }
-    if (!shown.empty())
-    {
-      PrintBlock("console lines:", shown);
-    }
-    const bool consoleAsExpected = console == _step.console;
-    if (!consoleAsExpected)
-    {
-      PrintBlock("<-- NOT AS EXPECTED: the console lines should have been:",
-                 _step.console);
-    }
-    return unexpected == 0 && consoleAsExpected;
-  }
-
-  /// \brief Load the plugins and run every step.
-  /// \return The number of steps that did not go as expected.
-  int RunDemo()
-  {
-    EntityComponentManager shapesEcm{"shapes"}, warehouseEcm{"warehouse"};
-    EventManager shapesEvents{"shapes"}, warehouseEvents{"warehouse"};
-    const std::vector<DemoWorld> worlds = {
-        {"shapes", &shapesEcm, &shapesEvents},
-        {"warehouse", &warehouseEcm, &warehouseEvents}};
-    const DemoWorld taken{"shapes", &warehouseEcm, &warehouseEvents};
-    const DemoWorld missing{"garden", nullptr, nullptr};
-
-    ignition::common::Console::SetVerbosity(4);
-    const PluginModule producer(DEMO_PRODUCER_MODULE);
-    const PluginModule consumer(DEMO_CONSUMER_MODULE);
+    World shapes{"shapes", {}, {}};
+    World warehouse{"warehouse", {}, {}};
+    World garden{"garden", {}, {}};
+    World secondShapes{"shapes", {}, {}};
 
     std::cout << "ECMSingleton demo: two plugins share worlds through one "
-                 "registry"
+                 "registry."
               << std::endl
-              << "The host owns the managers of worlds \"shapes\" and "
-                 "\"warehouse\", sets the console"
+              << "The host owns worlds \"shapes\", \"warehouse\" and "
+                 "\"garden\" and loads, with"
               << std::endl
-              << "to verbosity 4 and loads, with dlopen(RTLD_LAZY | "
-                 "RTLD_LOCAL):"
-              << std::endl
-              << "  producer: " << producer.Path() << std::endl
-              << "  consumer: " << consumer.Path() << std::endl;
+              << "ignition::plugin::Loader:" << std::endl;
+    Loader loader;
+    Load(loader, DEMO_PRODUCER_LIBRARY);
+    Load(loader, DEMO_CONSUMER_LIBRARY);
 
-    const std::string notFound = "Resources of world garden not found";
-    const std::vector<Step> steps = {
-        {producer, "DemoStore", "Producer stores both worlds", worlds, {}},
-        {consumer,
-         "DemoCheck",
-         "Consumer lists the worlds and fetches both managers of each",
-         worlds,
-         {}},
-        {producer,
-         "DemoStoreTaken",
-         "Refused: producer stores \"shapes\" again, with other managers",
-         {taken},
-         {ErrLine("Resources of world shapes have been already stored")}},
-        {consumer,
-         "DemoLookupMissing",
-         "Refused: consumer looks up \"garden\", which is not stored",
-         {missing},
-         {DbgLine("World garden not found"), ErrLine(notFound),
-          ErrLine(notFound)}},
-        {consumer,
-         "DemoCleanMissing",
-         "Refused: consumer cleans \"garden\", which is not stored",
-         {missing},
-         {ErrLine(notFound)}},
-        {producer, "DemoCleanAll", "Producer removes every world", {}, {}}};
+    bool ok = true;
+    PluginPtr producer = Instantiate(loader, kProducer);
+    PluginPtr consumer = Instantiate(loader, kConsumer);
 
-    int failed = 0;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-    {
-      failed += RunStep(static_cast<int>(i + 1), steps[i]) ? 0 : 1;
-    }
+    Step("1. The producer is configured for \"shapes\" and \"warehouse\".");
+    ok &= Configure(producer, shapes, true);
+    ok &= Configure(producer, warehouse, true);
 
-    std::cout << std::endl;
-    if (failed == 0)
+    Step("2. The consumer is configured for both and fetches them by name.");
+    ok &= Configure(consumer, shapes, true);
+    ok &= Configure(consumer, warehouse, true);
+
+    ignition::common::Console::SetVerbosity(4);
+    Step(
+        "3. Console verbosity 4. Refused: a second world named \"shapes\" "
+        "has a producer\n   of its own, which stores under a taken name. "
+        "The first registration stays;\n   released, the second producer "
+        "cleans nothing, since it stored nothing.");
     {
-      std::cout << "All " << steps.size()
-                << " steps went as expected: the consumer found, by name, "
-                   "the managers"
-                << std::endl
-                << "that the producer stored, through the one registry of "
-                   "the process."
-                << std::endl;
+      const PluginPtr second = Instantiate(loader, kProducer);
+      ok &= Configure(second, secondShapes, false);
     }
-    else
-    {
-      std::cout << failed << " of " << steps.size()
-                << " steps did not go as expected." << std::endl;
-    }
-    return failed;
+    ok &= Configure(consumer, shapes, true);
+
+    Step(
+        "4. Refused: the consumer looks for \"garden\", which no producer "
+        "stored.");
+    ok &= Configure(consumer, garden, false);
+
+    Step(
+        "5. Refused: \"garden\" stops; the producer cleans a name that is "
+        "not stored.");
+    producer->QueryInterface<WorldSystem>()->Stop(garden.name);
+
+    Step(
+        "6. The producer is released and cleans its worlds; the consumer "
+        "finds none.");
+    producer = nullptr;
+    ok &= Configure(consumer, shapes, false);
+    ok &= Configure(consumer, warehouse, false);
+
+    Step(
+        "7. The consumer is released and both libraries are forgotten; "
+        "loaded again,\n   the consumer finds the registry empty.");
+    consumer = nullptr;
+    ok &= Forget(loader, DEMO_PRODUCER_LIBRARY);
+    ok &= Forget(loader, DEMO_CONSUMER_LIBRARY);
+    Load(loader, DEMO_CONSUMER_LIBRARY);
+    consumer = Instantiate(loader, kConsumer);
+    ok &= Configure(consumer, shapes, false);
+    consumer = nullptr;
+    ok &= Forget(loader, DEMO_CONSUMER_LIBRARY);
+
+    std::cout << std::endl
+              << (ok ? "Every answer was the expected one."
+                     : "Some answers were not the expected ones.")
+              << std::endl;
+    return ok;
   }
 }  // namespace
 
@@ -253,7 +215,7 @@ int main()
 {
   try
   {
-    return RunDemo() == 0 ? 0 : 1;
+    return RunDemo() ? 0 : 1;
   }
   catch (const std::exception &_e)
   {

@@ -1,74 +1,81 @@
 /*
- * The demo's producer plugin: it stores the managers of the host's worlds
- * in the registry, as a simulator plugin that holds a world's managers
- * would, and removes them when the host asks.
+ * The demo's producer plugin. Like a simulator system that holds a world's
+ * managers, it stores them in the registry when it is configured for the
+ * world, and removes the world's entry before the managers can go: when
+ * the world stops, and for every world it still holds when it is
+ * destroyed.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
-#include "DemoPlugin.hh"
-#include "PluginReport.hh"
+#include <iostream>
+#include <set>
+#include <string>
 
-using travine::demo::Describe;
-using travine::demo::Expect;
-using travine::demo::Quote;
+#include <ignition/plugin/Register.hh>
+
+#include "WorldSystem.hh"
+
 using travine::plugins::gazebo::ECMSingleton;
 
-namespace
+namespace travine
 {
-  /// \brief Store one world and print the answer.
-  /// \param[in] _world The world.
-  /// \param[in] _expected The expected answer.
-  /// \return The number of unexpected results.
-  int Store(const DemoWorld &_world, bool _expected)
+  namespace demo
   {
-    const bool stored = ECMSingleton::Instance().storePtrs(
-        _world.ecm, _world.eventMgr, _world.name);
-    return Expect("storePtrs(&ecm, &eventMgr of " + Quote(_world.ecm->world) +
-                      ", " + Quote(_world.name) + ")",
-                  Describe(stored), stored == _expected);
-  }
-}  // namespace
+    /// \brief Stores each world it is configured for.
+    class Producer : public WorldSystem
+    {
+    public:
+      /// \brief Remove the worlds this producer stored.
+      ~Producer() override
+      {
+        for (const std::string &name : this->stored)
+        {
+          Clean(name);
+        }
+      }
 
-//////////////////////////////////////////////////
-int DemoStore(const DemoWorld *_worlds, std::size_t _count)
-{
-  travine::demo::ShowRegistry();
-  int unexpected = 0;
-  for (const DemoWorld *world = _worlds; world != _worlds + _count; ++world)
-  {
-    unexpected += Store(*world, true);
-  }
-  return unexpected;
-}
+      /// \brief Store the world's managers under its name.
+      /// \param[in] _worldName The world's name.
+      /// \param[in] _ecm The world's entity-component manager.
+      /// \param[in] _eventMgr The world's event manager.
+      /// \return Whether the registry stored them.
+      bool Configure(const std::string &_worldName,
+                     ignition::gazebo::EntityComponentManager &_ecm,
+                     ignition::gazebo::EventManager &_eventMgr) override
+      {
+        const bool stored =
+            ECMSingleton::Instance().storePtrs(&_ecm, &_eventMgr, _worldName);
+        std::cout << "  producer: storePtrs(&ecm, &eventMgr, \"" << _worldName
+                  << "\") -> " << (stored ? "true" : "false") << std::endl;
+        if (stored)
+        {
+          this->stored.insert(_worldName);
+        }
+        return stored;
+      }
 
-//////////////////////////////////////////////////
-int DemoStoreTaken(const DemoWorld *_worlds, std::size_t _count)
-{
-  const ECMSingleton &registry = ECMSingleton::Instance();
-  int unexpected = 0;
-  for (const DemoWorld *world = _worlds; world != _worlds + _count; ++world)
-  {
-    unexpected += Store(*world, false);
+      /// \brief Remove the world's entry, whoever stored it: its managers
+      /// are about to be destroyed.
+      /// \param[in] _worldName The world's name.
+      void Stop(const std::string &_worldName) override
+      {
+        Clean(_worldName);
+        this->stored.erase(_worldName);
+      }
 
-    // The first registration of the name stays: neither manager is the one
-    // just offered.
-    const std::string name = world->name;
-    const auto *ecm = registry.getECM(name);
-    const auto *eventMgr = registry.getEventManager(name);
-    unexpected += Expect("getECM(" + Quote(name) + ")", Describe(ecm, "ECM"),
-                         ecm != nullptr && ecm != world->ecm);
-    unexpected += Expect("getEventManager(" + Quote(name) + ")",
-                         Describe(eventMgr, "EventManager"),
-                         eventMgr != nullptr && eventMgr != world->eventMgr);
-  }
-  return unexpected;
-}
+    private:
+      /// \brief Remove one world's entry and say so.
+      /// \param[in] _worldName The world's name.
+      static void Clean(const std::string &_worldName)
+      {
+        ECMSingleton::Instance().clean(_worldName);
+        std::cout << "  producer: clean(\"" << _worldName << "\")" << std::endl;
+      }
 
-//////////////////////////////////////////////////
-int DemoCleanAll(const DemoWorld *, std::size_t)
-{
-  ECMSingleton &registry = ECMSingleton::Instance();
-  registry.clean("");
-  const bool any = registry.hasWorld("");
-  return Expect("clean(\"\"); hasWorld(\"\")", Describe(any), !any);
-}
+      /// \brief The worlds this producer stored and has not removed.
+      std::set<std::string> stored;
+    };
+  }  // namespace demo
+}  // namespace travine
+
+IGNITION_ADD_PLUGIN(travine::demo::Producer, travine::demo::WorldSystem)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the registry and its plugin demo, and
-# runs the demo: a host process loads a producer and a consumer plugin that
-# share two worlds through the registry. Uses the same build directory as
-# scripts/test.sh, so that the test command afterwards builds on it.
+# runs the demo: a host process loads a producer and a consumer plugin with
+# Ignition Plugin's Loader, and the plugins share worlds through the
+# registry. Uses the same build directory as scripts/test.sh, so that the
+# test command afterwards builds on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

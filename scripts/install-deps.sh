@@ -7,10 +7,11 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config file dpkg-dev binutils
-  libignition-common-core-dev
+  libignition-common-core-dev libignition-plugin-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
   lintian doxygen abi-dumper abi-compliance-checker
+  colcon python3-colcon-cmake
 )
 
 missing=()

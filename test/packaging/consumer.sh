@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # consumer.sh MODE PREFIX LIBDIR WORK
 #
-# Builds examples/consumer in WORK against the registry under PREFIX, whose
-# library lies in LIBDIR, and nothing else: with its CMake project, finding
-# the package through CMAKE_PREFIX_PATH=PREFIX (MODE cmake) or through
-# ECMSingleton_DIR=PREFIX (MODE cmake-dir, for a build tree), or with its
-# Makefile through pkg-config (MODE pkg-config). PREFIX is an install
-# prefix, or for the CMake modes also a build folder. Checks that the
-# program loads the library from LIBDIR, then runs it; the example exits 0
-# only when every answer is right.
+# Copies examples/consumer into WORK and builds the copy against the
+# registry under PREFIX, whose library lies in LIBDIR, and the system's
+# Ignition Plugin: with its CMake project, finding the package through
+# CMAKE_PREFIX_PATH=PREFIX (MODE cmake) or through ECMSingleton_DIR=PREFIX
+# (MODE cmake-dir, for a build tree), or with its Makefile through
+# pkg-config (MODE pkg-config). PREFIX is an install prefix, or for the
+# CMake modes also a build folder. Checks that the plugin and its check
+# program load the library from LIBDIR, then runs the check, which loads
+# the plugin with Ignition Plugin's Loader and exits 0 only when every
+# answer is right.
 set -euo pipefail
 mode=$1 prefix=$2 libdir=$3 work=$4
 example=$(cd "$(dirname "$0")/../../examples/consumer" && pwd)
@@ -20,6 +22,7 @@ same_path() {
 
 rm -rf "$work"
 mkdir -p "$work"
+cp -R "$example" "$work/src"
 run_env=()
 case $mode in
   cmake | cmake-dir)
@@ -28,8 +31,9 @@ case $mode in
     else
       where=-DECMSingleton_DIR=$prefix
     fi
-    cmake -S "$example" -B "$work" "$where"
-    cmake --build "$work"
+    cmake -S "$work/src" -B "$work/build" "$where"
+    cmake --build "$work/build"
+    built=$work/build
     ;;
   pkg-config)
     export PKG_CONFIG_PATH=$libdir/pkgconfig
@@ -43,8 +47,8 @@ case $mode in
         exit 1
       fi
     done
-    cp "$example/main.cc" "$example/Makefile" "$work/"
-    make -C "$work"
+    make -C "$work/src"
+    built=$work/src
     # pkg-config gives no run-time search path: tell the loader instead.
     run_env=(LD_LIBRARY_PATH="$libdir")
     ;;
@@ -54,11 +58,13 @@ case $mode in
     ;;
 esac
 
-loaded=$(env "${run_env[@]}" ldd "$work/consumer" \
-  | awk '$1 == "libECMSingleton.so" { print $3 }')
-if ! same_path "$loaded" "$libdir/libECMSingleton.so"; then
-  echo "FAIL: the consumer loads libECMSingleton.so from '$loaded'," \
-    "not from $libdir" >&2
-  exit 1
-fi
-env "${run_env[@]}" "$work/consumer"
+for program in check_plugin libworld_finder.so; do
+  loaded=$(env "${run_env[@]}" ldd "$built/$program" \
+    | awk '$1 == "libECMSingleton.so" { print $3 }')
+  if ! same_path "$loaded" "$libdir/libECMSingleton.so"; then
+    echo "FAIL: $program loads libECMSingleton.so from '$loaded'," \
+      "not from $libdir" >&2
+    exit 1
+  fi
+done
+env "${run_env[@]}" "$built/check_plugin" "$built/libworld_finder.so"

@@ -6,7 +6,8 @@
 # a build type. The parent must get the library and nothing else: no tests
 # in its ctest besides its own, no demo, benchmark or test programs, no
 # warning flags, no build type imposed; the library still compiles as
-# standard C++17. The parent's own test, the consumer example, then runs.
+# standard C++17. The parent's own test, the plugin example's check, then
+# runs.
 set -euo pipefail
 source_dir=$1 work=$2
 example=$(cd "$(dirname "$0")/../../examples/consumer" && pwd)
@@ -19,15 +20,24 @@ fail() {
 
 rm -rf "$work"
 mkdir -p "$work/parent"
-cp "$example/main.cc" "$work/parent/"
+cp "$example"/WorldFinder.hh "$example"/WorldFinderPlugin.cc \
+  "$example"/check_plugin.cc "$work/parent/"
 cat >"$work/parent/CMakeLists.txt" <<EOF_PARENT
 cmake_minimum_required(VERSION 3.16)
 project(Parent LANGUAGES CXX)
 include(CTest)
+find_package(ignition-plugin1 REQUIRED COMPONENTS loader register)
 add_subdirectory("$source_dir" ecmsingleton)
-add_executable(consumer main.cc)
-target_link_libraries(consumer PRIVATE ECMSingleton::ECMSingleton)
-add_test(NAME parent.consumer COMMAND consumer)
+add_library(world_finder MODULE WorldFinderPlugin.cc)
+target_link_libraries(world_finder PRIVATE
+  ECMSingleton::ECMSingleton ignition-plugin1::register)
+add_executable(check_plugin check_plugin.cc)
+target_link_libraries(check_plugin PRIVATE
+  ECMSingleton::ECMSingleton ignition-plugin1::loader)
+add_test(NAME parent.check_plugin
+  COMMAND check_plugin \$<TARGET_FILE:world_finder>)
+set_tests_properties(parent.check_plugin PROPERTIES
+  ENVIRONMENT HOME=\${CMAKE_CURRENT_BINARY_DIR}/test-home)
 EOF_PARENT
 
 build=$work/build
@@ -35,14 +45,15 @@ cmake -S "$work/parent" -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build "$build" -j 1
 
 tests=$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
-[ "$tests" = parent.consumer ] \
+[ "$tests" = parent.check_plugin ] \
   || fail "the parent's ctest lists:"$'\n'"$tests"
 
-# What was compiled: the library's one source and the parent's program.
+# What was compiled: the library's one source and the parent's plugin and
+# program.
 commands=$build/compile_commands.json
 sources=$(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$commands" \
-  | xargs -n 1 basename | sort)
-[ "$sources" = $'ECMSingleton.cc\nmain.cc' ] \
+  | xargs -n 1 basename | LC_ALL=C sort)
+[ "$sources" = $'ECMSingleton.cc\nWorldFinderPlugin.cc\ncheck_plugin.cc' ] \
   || fail "the parent's build compiles:"$'\n'"$sources"
 library_command=$(grep '"command": .*ECMSingleton[.]cc' "$commands")
 [[ $library_command == *" -std=c++17 "* ]] \
