@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Cost of the registry's operations next to the floor they cannot beat:
  * one uncontended recursive-mutex lock around one hash-map lookup.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Turns the CSV report of ECMSingleton_BENCH (--benchmark_format=csv, with
 # or without repetitions) into two tables: each measurement's median time
 # with its spread, and its ratio to the floor measured at the same number

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the benchmark with optimisation (-O2, as the library ships), runs
 # every measurement 20 times for at least 0.05 s each and prints the median
 # times and their ratios to the floor. The repetitions of all measurements

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Read by cpack before it builds a package. The library's search path ends
 # with the library directory of the prefix the build was configured for;
 # a package that installs under another prefix would ship a wrong path.

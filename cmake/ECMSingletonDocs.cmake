@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The API reference: target doc runs Doxygen on the public header, as it is
 # installed, into HTML under doc/html in the build tree. Every warning fails
 # it, so an undocumented public member or parameter fails the build of doc.

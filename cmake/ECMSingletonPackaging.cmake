@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The Debian packages, built by `cpack -G DEB` in a build directory that was
 # configured with -DCMAKE_INSTALL_PREFIX=/usr, one per install component:
 #   libecmsingleton (component runtime, section libs): the library, with an

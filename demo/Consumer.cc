@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The demo's consumer plugin. It has no link to the producer: configured
  * for a world, it lists the worlds in the registry, checks that the world

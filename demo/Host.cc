@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The demo's host. It stands in for the simulator's server: it owns the
  * managers of its worlds and loads a producer and a consumer plugin with

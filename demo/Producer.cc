@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The demo's producer plugin. Like a simulator system that holds a world's
  * managers, it stores them in the registry when it is configured for the

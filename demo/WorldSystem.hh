@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The interface through which the demo's host drives its plugins, shaped
  * like a simulator system: the host configures each system for a world

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * libFuzzer target: reads its input as a sequence of registry operations,
  * two bytes each, runs them on an emptied registry and on the reference

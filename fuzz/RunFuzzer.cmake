@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Runs the fuzz target for a bounded number of runs, from the committed
 # seed corpus. New inputs go to a scratch corpus that is emptied first, so
 # that every run starts from the same inputs; with a fixed seed it repeats.

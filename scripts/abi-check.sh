@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # abi-check.sh: checks that the library built from this tree keeps the
 # binary interface of release 1.0.0, which separately built plugins rely
 # on. It builds the library with debug information, dumps its ABI with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds the registry and its plugin demo, and
 # runs the demo: a host process loads a producer and a consumer plugin with
 # Ignition Plugin's Loader, and the plugins share worlds through the

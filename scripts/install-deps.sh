@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that building, testing and packaging the
 # registry, checking its ABI and building its API reference need, when any
 # of them is missing. Needs root (or sudo) only when there is something to

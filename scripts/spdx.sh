@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # spdx.sh [--check]: puts the project's license identifier,
 #   SPDX-License-Identifier: Apache-2.0
 # as a comment on the first line of every source file tracked by git that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, then runs every test suite, each in its own
 # folder under build/: the plain build (with the packaging tests and the
 # Debian packages' lintian check), the same tests under the sanitizers,

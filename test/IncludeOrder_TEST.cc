@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * A consumer that includes the simulator's headers before the registry's.
  * ECMSingleton_TEST.cc includes them the other way round; both orders must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Two plugins in two folders, loaded with Ignition Plugin's Loader as the
  * simulator loads its systems, reach the executable's registry; they still

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The registry under several threads: atomic operations, one winner per
  * name, whole console lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The interface of the example plugin, shared by the plugin and the
  * programs that load it.

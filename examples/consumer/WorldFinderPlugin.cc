@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * A plugin that finds a world's managers through the process's registry,
  * without any link to the code that stored them. It uses the simulator's

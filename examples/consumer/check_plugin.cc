@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Checks the example plugin without the simulator. The simulator's two
  * manager classes are defined here, and only here, as stand-ins in the

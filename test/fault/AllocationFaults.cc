@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Replaces the global operator new and delete of the test program, so that
  * an allocation chosen by index throws std::bad_alloc.

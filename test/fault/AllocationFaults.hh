@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Makes the program's global operator new fail on a chosen allocation.
  */

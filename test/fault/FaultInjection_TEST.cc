@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Memory exhaustion inside the registry: for every allocation that an
  * operation makes, failing it must throw std::bad_alloc to the caller

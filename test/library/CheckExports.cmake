@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Fails unless the library's dynamic symbol table defines nothing but the
 # registry class's own members.
 #   cmake -DLIBRARY=<path to libECMSingleton.so> -P CheckExports.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * A program whose static object outlives the registry and calls every
  * operation from its destructor, as a producer torn down at exit that

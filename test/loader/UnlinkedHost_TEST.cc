@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * A host that does not link the registry and opens the plugin modules with
  * plain dlopen(RTLD_LAZY | RTLD_LOCAL). The modules share the registry

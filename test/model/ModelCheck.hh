@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Runs operations on the registry and on its reference model side by side
  * and compares their answers.

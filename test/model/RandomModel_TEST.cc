@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Seeded random sequences of every registry operation, each step checked
  * against the reference model: the answer and the exact console line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Reference model of the world registry: what every operation must answer
  * and which console line it must write, computed from a plain ordered map.

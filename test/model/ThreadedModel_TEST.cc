@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The model check under several threads. Each thread owns private names
  * that it checks exactly against its own model; all threads also share

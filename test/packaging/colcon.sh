@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # colcon.sh SOURCE WORK
 #
 # Builds with colcon, in WORK, the workspace a user sets up: the library's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # consumer.sh MODE PREFIX LIBDIR WORK
 #
 # Copies examples/consumer into WORK and builds the copy against the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # deb.sh SOURCE WORK
 #
 # Builds the two Debian packages the way a release does, from a build of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # install.sh BUILD PREFIX LIBDIR: installs the project built in BUILD into
 # PREFIX, emptied first, so that nothing from an earlier install remains,
 # and checks that it installed exactly the library, the header, the CMake

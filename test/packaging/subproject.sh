@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # subproject.sh SOURCE WORK
 #
 # Adds SOURCE to a scratch parent project in WORK with add_subdirectory(),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The interface of the test plugin: the registry calls a loaded plugin
  * makes on its own, from inside its module.

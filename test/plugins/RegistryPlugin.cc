@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * A plugin that reaches the registry on its own, the way a simulator
  * plugin does. The tests build it twice, as two modules in two folders;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Captures what the registry writes to Ignition Common's console.
  */

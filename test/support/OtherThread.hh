@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Runs a call on another thread with a time limit, so that a test shows a
  * lock that was never released as a failure instead of hanging.

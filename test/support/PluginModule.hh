@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * A plugin module opened the way the simulator opens plugins.
  */

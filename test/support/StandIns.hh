@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Stand-ins for the simulator's two manager classes, declared the way the
  * simulator declares them: in an inline version namespace.

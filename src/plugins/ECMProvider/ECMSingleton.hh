@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Process-wide registry of the simulator's per-world managers.
  *
