@@ -19,19 +19,27 @@ baseline=abi/ECMSingleton-$release.dump
 work=build/abi
 
 # dump_abi SOURCE BUILD DUMP VERSION: builds the library of the tree in
-# SOURCE in BUILD, unoptimised enough for complete debug information, and
-# writes its ABI to DUMP.
+# SOURCE in BUILD with debug information and writes its ABI to DUMP. It is
+# built without optimisation: optimised code keeps parameters in whichever
+# registers its body suits, which the dump records, so any change to a
+# function's body would read as a changed calling convention.
 dump_abi() {
   local source=$1 build=$2 dump=$3 version=$4
   cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g -Og" -DBUILD_TESTING=OFF \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O0" -DBUILD_TESTING=OFF \
     -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
     -DECMSINGLETON_BUILD_BENCHMARKS=OFF -DECMSINGLETON_WERROR=OFF \
     --no-warn-unused-cli >/dev/null
   cmake --build "$build" --target ECMSingleton -j "$(nproc)" >/dev/null
-  abi-dumper "$build/src/plugins/ECMProvider/libECMSingleton.so" \
-    -o "$dump" -lver "$version" \
-    -public-headers "$source/src/plugins/ECMProvider" >/dev/null
+  # abi-dumper warns that it would rather see -Og; its log is shown only
+  # when it fails.
+  if ! abi-dumper "$build/src/plugins/ECMProvider/libECMSingleton.so" \
+      -o "$dump" -lver "$version" \
+      -public-headers "$source/src/plugins/ECMProvider" \
+      >"$build/abi-dumper.log" 2>&1; then
+    cat "$build/abi-dumper.log" >&2
+    return 1
+  fi
 }
 
 # list_problems REPORT_XML: one line per problem of the XML report, with
