@@ -271,7 +271,10 @@ TEST_F(ECMSingletonTest, NamesAreBytes)
 /// \brief A world name and how a console line shows it.
 struct ShownName
 {
+  /// \brief The name as stored.
   std::string name;
+
+  /// \brief The name as a console line shows it.
   std::string shown;
 };
 

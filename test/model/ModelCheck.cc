@@ -112,7 +112,7 @@ std::vector<std::string> ModelCheck::EdgeCaseNames()
   return {"",
           "world",
           "World",
-          "WORLD",
+          "wor",
           std::string("wor\0ld", 6),
           std::string("\0", 1),
           "two\nlines",

@@ -82,7 +82,8 @@ namespace travine
 
       /// \brief Names that exercise the registry's edge cases: the empty
       /// name, names that differ only in case, a name with an embedded NUL
-      /// byte, a lone NUL, and names with a newline and with a terminal
+      /// byte, the part of it before the NUL, a lone NUL, and names with a
+      /// newline and with a terminal
       /// escape sequence, which console lines must show escaped. There are
       /// 8, so Decode() spreads operations evenly over them.
       /// \return The names.
