@@ -16,10 +16,7 @@ set -euo pipefail
 mode=$1 prefix=$2 libdir=$3 work=$4
 example=$(cd "$(dirname "$0")/../../examples/consumer" && pwd)
 
-# same_path A B: whether A and B name the same file or directory.
-same_path() {
-  [ "$(realpath -m "$1")" = "$(realpath -m "$2")" ]
-}
+source "$(dirname "$0")/checks.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -43,10 +40,8 @@ case $mode in
     for pair in "includedir $prefix/include" "libdir $libdir"; do
       read -r variable expected <<<"$pair"
       value=$(pkg-config --variable="$variable" ECMSingleton)
-      if ! same_path "$value" "$expected"; then
-        echo "FAIL: pkg-config $variable is $value, not $expected" >&2
-        exit 1
-      fi
+      same_path "$value" "$expected" \
+        || fail "pkg-config $variable is $value, not $expected"
     done
     make -C "$work/src"
     built=$work/src
@@ -62,10 +57,7 @@ esac
 for program in check_plugin libworld_finder.so; do
   loaded=$(env "${run_env[@]}" ldd "$built/$program" \
     | awk '$1 == "libECMSingleton.so" { print $3 }')
-  if ! same_path "$loaded" "$libdir/libECMSingleton.so"; then
-    echo "FAIL: $program loads libECMSingleton.so from '$loaded'," \
-      "not from $libdir" >&2
-    exit 1
-  fi
+  same_path "$loaded" "$libdir/libECMSingleton.so" \
+    || fail "$program loads libECMSingleton.so from '$loaded', not from $libdir"
 done
 env "${run_env[@]}" "$built/check_plugin" "$built/libworld_finder.so"

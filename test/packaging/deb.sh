@@ -11,26 +11,12 @@
 set -euo pipefail
 source_dir=$1 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
-
-# fail MESSAGE...: report a failed check and stop.
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$here/checks.sh"
 
 # join_path ENTRY...: the entries as one colon-separated search path.
 join_path() {
   local IFS=:
   echo "$*"
-}
-
-# same_list WHAT EXPECTED FOUND: fail unless the two newline-separated
-# lists are equal.
-same_list() {
-  if [ "$2" != "$3" ]; then
-    fail "$1 differ from the expected ones (< expected, > found):" \
-      $'\n'"$(diff <(echo "$2") <(echo "$3"))"
-  fi
 }
 
 # field DEB NAME: the control field NAME of package DEB.

@@ -6,6 +6,7 @@
 # package and the pkg-config file, with the library in PREFIX/LIBDIR. The
 # Debian packages' own files come with component installs only.
 set -euo pipefail
+source "$(dirname "$0")/checks.sh"
 build=$1 prefix=$2 libdir=$3
 
 rm -rf "$prefix"
@@ -25,9 +26,4 @@ EOF_FILES
 installed=$(cd "$prefix" && find . ! -type d | sed 's|^[.]/||' \
   | sed 's/ECMSingletonTargets-[a-z]*[.]cmake$/ECMSingletonTargets-CONFIG.cmake/' \
   | sort)
-if [ "$installed" != "$expected" ]; then
-  echo "FAIL: the install differs from the expected files" \
-    "(< expected, > installed):" >&2
-  diff <(echo "$expected") <(echo "$installed") >&2
-  exit 1
-fi
+same_list "installed files" "$expected" "$installed"

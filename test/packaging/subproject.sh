@@ -13,11 +13,7 @@ set -euo pipefail
 source_dir=$1 work=$2
 example=$(cd "$(dirname "$0")/../../examples/consumer" && pwd)
 
-# fail MESSAGE...: report a failed check and stop.
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/checks.sh"
 
 rm -rf "$work"
 mkdir -p "$work/parent"
