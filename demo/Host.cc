@@ -1,97 +1,47 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The demo's host. It stands in for the simulator's server: it owns the
- * managers of its worlds and loads a producer and a consumer plugin with
- * Ignition Plugin's Loader, which opens each library with
- * dlopen(RTLD_LAZY | RTLD_LOCAL) as the simulator does. The host does not
- * link the registry: the plugins reach it through their own dependency on
- * libECMSingleton.so.
+ * The demo's host: the stand-in of the simulator's server, running two
+ * worlds that are both named "default", each with the example system
+ * example::RegisterWorld, which stores its world's managers in the
+ * registry and removes them when the world stops. A module standing for an
+ * in-process language binding, loaded with Ignition Plugin's Loader, finds
+ * the worlds by name with no link to that system. The host does not link
+ * the registry: it asks the binding, which keeps the library loaded after
+ * the server has gone.
  *
- * It drives the plugins through travine::demo::WorldSystem and exits
- * non-zero when any answer is not the expected one.
+ * It tells the shutdown step by step and exits non-zero when any answer is
+ * not the expected one.
  */
 #include <exception>
 #include <iostream>
-#include <stdexcept>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <ignition/common/Console.hh>
+#include <ignition/common/Util.hh>
+#include <ignition/gazebo/Events.hh>
 #include <ignition/plugin/Loader.hh>
 
-#include "WorldSystem.hh"
+#include "WorldLookup.hh"
+#include "server/Server.hh"
 
-// The host owns the managers, so it needs the classes themselves; here they
-// are empty stand-ins in the simulator's namespace layout.
-namespace ignition
-{
-  namespace gazebo
-  {
-    inline namespace v5
-    {
-      /// \brief Stand-in for the simulator's entity-component manager.
-      class EntityComponentManager
-      {
-      };
-
-      /// \brief Stand-in for the simulator's event manager.
-      class EventManager
-      {
-      };
-    }  // namespace v5
-  }  // namespace gazebo
-}  // namespace ignition
-
-using ignition::plugin::Loader;
-using ignition::plugin::PluginPtr;
-using travine::demo::WorldSystem;
+using travine::demo::WorldLookup;
+using travine::standin::Server;
 
 namespace
 {
-  /// \brief One world of the host.
-  struct World
+  /// \brief Put the stored world names in words.
+  /// \param[in] _names The names.
+  /// \return The names quoted, or "(none)".
+  std::string Names(const std::vector<std::string> &_names)
   {
-    /// \brief The world's name.
-    std::string name;
-
-    /// \brief The world's entity-component manager.
-    ignition::gazebo::EntityComponentManager ecm;
-
-    /// \brief The world's event manager.
-    ignition::gazebo::EventManager eventMgr;
-  };
-
-  /// \brief The producer's plugin name: Ignition Plugin names a plugin
-  /// after its class.
-  const char *const kProducer = "travine::demo::Producer";
-
-  /// \brief The consumer's plugin name.
-  const char *const kConsumer = "travine::demo::Consumer";
-
-  /// \brief Load a plugin library and print the plugins it registered.
-  /// \param[in] _loader The loader.
-  /// \param[in] _path The library's file.
-  void Load(Loader &_loader, const std::string &_path)
-  {
-    std::cout << "  " << _path << ":";
-    for (const std::string &name : _loader.LoadLib(_path))
+    std::string text;
+    for (const std::string &name : _names)
     {
-      std::cout << " " << name;
+      text += (text.empty() ? "\"" : ", \"") + name + "\"";
     }
-    std::cout << std::endl;
-  }
-
-  /// \brief Create a system from a loaded library.
-  /// \param[in] _loader The loader.
-  /// \param[in] _name The plugin's name.
-  /// \return The plugin; it lives until its last copy is released.
-  PluginPtr Instantiate(const Loader &_loader, const std::string &_name)
-  {
-    PluginPtr plugin = _loader.Instantiate(_name);
-    if (!plugin || !plugin->HasInterface<WorldSystem>())
-    {
-      throw std::runtime_error("no plugin " + _name + " with a WorldSystem");
-    }
-    return plugin;
+    return text.empty() ? "(none)" : text;
   }
 
   /// \brief Print a step's title.
@@ -101,122 +51,153 @@ namespace
     std::cout << std::endl << _title << std::endl;
   }
 
-  /// \brief Configure a system for a world and check its answer.
-  /// \param[in] _system The system.
-  /// \param[in] _world The world.
-  /// \param[in] _expected The answer expected.
-  /// \return Whether the answer was the expected one.
-  bool Configure(const PluginPtr &_system, World &_world, bool _expected)
+  /// \brief Print an answer, marked when it is not the expected one.
+  /// \param[in] _what The answer in words.
+  /// \param[in] _expected Whether it is the expected one.
+  /// \return _expected.
+  bool Tell(const std::string &_what, bool _expected)
   {
-    const bool answer = _system->QueryInterface<WorldSystem>()->Configure(
-        _world.name, _world.ecm, _world.eventMgr);
-    if (answer != _expected)
-    {
-      std::cout << "  <-- NOT AS EXPECTED: Configure(\"" << _world.name
-                << "\") answered " << (answer ? "true" : "false") << std::endl;
-    }
-    return answer == _expected;
-  }
-
-  /// \brief Forget a library, once no plugin from it is alive.
-  /// \param[in] _loader The loader.
-  /// \param[in] _path The library's file.
-  /// \return Whether the loader had the library.
-  bool Forget(Loader &_loader, const std::string &_path)
-  {
-    const bool forgotten = _loader.ForgetLibrary(_path);
-    std::cout << (forgotten ? "  forgot " : "  <-- NOT AS EXPECTED: no ")
-              << _path << std::endl;
-    return forgotten;
-  }
-
-  /// \brief Run the demo.
-  /// \return Whether every answer was the expected one.
-  bool RunDemo()
-  {
-    World shapes{"shapes", {}, {}};
-    World warehouse{"warehouse", {}, {}};
-    World garden{"garden", {}, {}};
-    World secondShapes{"shapes", {}, {}};
-
-    std::cout << "ECMSingleton demo: two plugins share worlds through one "
-                 "registry."
-              << std::endl
-              << "The host owns worlds \"shapes\", \"warehouse\" and "
-                 "\"garden\" and loads, with"
-              << std::endl
-              << "ignition::plugin::Loader:" << std::endl;
-    Loader loader;
-    Load(loader, DEMO_PRODUCER_LIBRARY);
-    Load(loader, DEMO_CONSUMER_LIBRARY);
-
-    bool ok = true;
-    PluginPtr producer = Instantiate(loader, kProducer);
-    PluginPtr consumer = Instantiate(loader, kConsumer);
-
-    Step("1. The producer is configured for \"shapes\" and \"warehouse\".");
-    ok &= Configure(producer, shapes, true);
-    ok &= Configure(producer, warehouse, true);
-
-    Step("2. The consumer is configured for both and fetches them by name.");
-    ok &= Configure(consumer, shapes, true);
-    ok &= Configure(consumer, warehouse, true);
-
-    ignition::common::Console::SetVerbosity(4);
-    Step(
-        "3. Console verbosity 4. Refused: a second world named \"shapes\" "
-        "has a producer\n   of its own, which stores under a taken name. "
-        "The first registration stays;\n   released, the second producer "
-        "cleans nothing, since it stored nothing.");
-    {
-      const PluginPtr second = Instantiate(loader, kProducer);
-      ok &= Configure(second, secondShapes, false);
-    }
-    ok &= Configure(consumer, shapes, true);
-
-    Step(
-        "4. Refused: the consumer looks for \"garden\", which no producer "
-        "stored.");
-    ok &= Configure(consumer, garden, false);
-
-    Step(
-        "5. Refused: \"garden\" stops; the producer cleans a name that is "
-        "not stored.");
-    producer->QueryInterface<WorldSystem>()->Stop(garden.name);
-
-    Step(
-        "6. The producer is released and cleans its worlds; the consumer "
-        "finds none.");
-    producer = nullptr;
-    ok &= Configure(consumer, shapes, false);
-    ok &= Configure(consumer, warehouse, false);
-
-    Step(
-        "7. The consumer is released and both libraries are forgotten; "
-        "loaded again,\n   the consumer finds the registry empty.");
-    consumer = nullptr;
-    ok &= Forget(loader, DEMO_PRODUCER_LIBRARY);
-    ok &= Forget(loader, DEMO_CONSUMER_LIBRARY);
-    Load(loader, DEMO_CONSUMER_LIBRARY);
-    consumer = Instantiate(loader, kConsumer);
-    ok &= Configure(consumer, shapes, false);
-    consumer = nullptr;
-    ok &= Forget(loader, DEMO_CONSUMER_LIBRARY);
-
-    std::cout << std::endl
-              << (ok ? "Every answer was the expected one."
-                     : "Some answers were not the expected ones.")
+    std::cout << "  " << _what << (_expected ? "" : "  <-- NOT AS EXPECTED")
               << std::endl;
-    return ok;
+    return _expected;
   }
+
+  /// \brief The demo, with the binding it asks.
+  class Demo
+  {
+  public:
+    /// \brief Load the binding module.
+    Demo()
+    {
+      this->loader.LoadLib(DEMO_BINDING_LIBRARY);
+      this->binding = this->loader.Instantiate("travine::demo::Binding");
+      this->lookup = this->binding
+                         ? this->binding->QueryInterface<WorldLookup>()
+                         : nullptr;
+      if (this->lookup == nullptr)
+      {
+        throw std::runtime_error("no travine::demo::Binding in " +
+                                 std::string(DEMO_BINDING_LIBRARY));
+      }
+    }
+
+    /// \brief Run the demo.
+    /// \return Whether every answer was the expected one.
+    bool Run()
+    {
+      Step(
+          "1. The server loads two worlds, both named \"default\", each "
+          "with example::RegisterWorld,\n   found along "
+          "IGN_GAZEBO_SYSTEM_PLUGIN_PATH. The second world's store is "
+          "refused: the first\n   registration of a name stays.");
+      const std::string world = "default";
+      auto server = std::make_unique<Server>(
+          std::vector<travine::standin::WorldElement>(2, {world, {kSystem}}),
+          DEMO_LOG_DIR);
+
+      Step(
+          "2. The binding, with no link to the system, finds the world by "
+          "name, and asks for\n   \"lunar\", which nobody stored.");
+      bool ok = Tell("worldNames() -> " + Names(this->lookup->WorldNames()),
+                     this->lookup->WorldNames() == std::vector{world});
+      ok &= Tell("getECM(\"default\") -> world 1's ECM",
+                 this->lookup->ECM(world) == &server->World(0).ECM());
+      ok &= Tell("getEventManager(\"default\") -> world 1's EventManager",
+                 this->lookup->EventMgr(world) == &server->World(0).EventMgr());
+      ok &= Tell("getECM(\"lunar\") -> null",
+                 this->lookup->ECM("lunar") == nullptr);
+
+      Step("3. The server runs 3 steps.");
+      server->Run(3);
+
+      Step(
+          "4. The server is destroyed in Ignition Gazebo 5's order. It "
+          "emits the stop event on\n   every world: world 1's system "
+          "cleans \"default\"; world 2's, whose store was refused,\n   "
+          "cleans nothing. Then it destroys each world's ECM, EventManager "
+          "and systems.");
+      for (std::size_t index = 0; index < server->WorldCount(); ++index)
+      {
+        this->Watch(*server, index, world);
+      }
+      server.reset();
+
+      Step(
+          "5. The registry, asked through the binding, which kept the "
+          "library loaded.");
+      ok &= Tell("worldNames() -> " + Names(this->lookup->WorldNames()),
+                 this->lookup->WorldNames().empty());
+      return ok && this->watchedOk;
+    }
+
+  private:
+    /// \brief Tell what the registry holds at a world's stop and at the
+    /// destruction of its managers.
+    /// \param[in] _server The server.
+    /// \param[in] _index The world's place.
+    /// \param[in] _world The world's name.
+    void Watch(Server &_server, std::size_t _index, const std::string &_world)
+    {
+      const std::string label = "world " + std::to_string(_index + 1) + ": ";
+      auto held = [this, _world]() {
+        const bool has = this->lookup->HasWorld(_world);
+        return std::string("hasWorld(\"") + _world + "\") -> " +
+               (has ? "true" : "false");
+      };
+      auto tell = [this, label, held, _world](const std::string &_event) {
+        this->watchedOk &= Tell(label + _event + ", " + held(),
+                                !this->lookup->HasWorld(_world));
+      };
+      travine::standin::SimulationRunner &runner = _server.World(_index);
+      // Connected after the system's own handler, so it runs after it.
+      this->connections.push_back(
+          runner.EventMgr().Connect<ignition::gazebo::events::Stop>(
+              [tell]() { tell("stop event handled"); }));
+      runner.ECM().onDestroyed = [tell]() { tell("ECM destroyed"); };
+      runner.EventMgr().onDestroyed = [label]() {
+        std::cout << "  " << label << "EventManager destroyed" << std::endl;
+      };
+    }
+
+    /// \brief The system of every world.
+    const travine::standin::PluginElement kSystem{"libregister_world.so",
+                                                  "example::RegisterWorld"};
+
+    /// \brief Loads the binding.
+    ignition::plugin::Loader loader;
+
+    /// \brief The binding's plugin; it keeps the module loaded.
+    ignition::plugin::PluginPtr binding;
+
+    /// \brief The binding's lookups.
+    WorldLookup *lookup = nullptr;
+
+    /// \brief The host's connections to the worlds' stop events; they may
+    /// outlive the events.
+    std::vector<ignition::common::ConnectionPtr> connections;
+
+    /// \brief Whether every answer told during the shutdown was expected.
+    bool watchedOk = true;
+  };
 }  // namespace
 
 //////////////////////////////////////////////////
 int main()
 {
+  ignition::common::Console::SetVerbosity(4);
+  ignition::common::setenv("IGN_GAZEBO_SYSTEM_PLUGIN_PATH", DEMO_SYSTEM_DIR);
+  std::cout << "ECMSingleton demo: the registry in Ignition Gazebo 5's "
+               "lifecycle, on a stand-in server.\nThe console's log file: "
+            << DEMO_LOG_DIR << "/server_console.log" << std::endl;
   try
   {
-    return RunDemo() ? 0 : 1;
+    Demo demo;
+    const bool ok = demo.Run();
+    std::cout << std::endl
+              << (ok ? "Every answer was the expected one."
+                     : "Some answers were not the expected ones.")
+              << std::endl;
+    return ok ? 0 : 1;
   }
   catch (const std::exception &_e)
   {

@@ -4,7 +4,8 @@
  * ECMSingleton_TEST.cc includes them the other way round; both orders must
  * compile, and the classes named by the registry must be the simulator's.
  */
-#include "support/StandIns.hh"
+#include <ignition/gazebo/EntityComponentManager.hh>
+#include <ignition/gazebo/EventManager.hh>
 
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 

@@ -11,10 +11,11 @@
 #include <string>
 #include <unordered_set>
 
+#include <ignition/gazebo/EntityComponentManager.hh>
+#include <ignition/gazebo/EventManager.hh>
 #include <ignition/plugin/Loader.hh>
 
 #include "plugins/RegistryAccess.hh"
-#include "support/StandIns.hh"
 
 using ignition::gazebo::EntityComponentManager;
 using ignition::gazebo::EventManager;

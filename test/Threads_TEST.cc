@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include <ignition/gazebo/EntityComponentManager.hh>
+#include <ignition/gazebo/EventManager.hh>
+
 #include "support/ConsoleCapture.hh"
-#include "support/StandIns.hh"
 
 using ignition::gazebo::EntityComponentManager;
 using ignition::gazebo::EventManager;

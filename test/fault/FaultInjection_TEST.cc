@@ -13,11 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include <ignition/gazebo/EntityComponentManager.hh>
+#include <ignition/gazebo/EventManager.hh>
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
 #include "fault/AllocationFaults.hh"
 #include "support/OtherThread.hh"
-#include "support/StandIns.hh"
 
 using ignition::gazebo::EntityComponentManager;
 using ignition::gazebo::EventManager;

@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include <ignition/common/Console.hh>
-
-#include "support/StandIns.hh"
+#include <ignition/gazebo/EntityComponentManager.hh>
+#include <ignition/gazebo/EventManager.hh>
 
 using ignition::gazebo::EntityComponentManager;
 using ignition::gazebo::EventManager;

@@ -12,10 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <ignition/common/Console.hh>
+#include <ignition/gazebo/EntityComponentManager.hh>
+#include <ignition/gazebo/EventManager.hh>
 
 #include "plugins/RegistryAccess.hh"
 #include "support/PluginModule.hh"
-#include "support/StandIns.hh"
 
 using ignition::gazebo::EntityComponentManager;
 using ignition::gazebo::EventManager;

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <ignition/gazebo/EntityComponentManager.hh>
+#include <ignition/gazebo/EventManager.hh>
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
 #include "model/RegistryModel.hh"
-#include "support/StandIns.hh"
 
 namespace travine
 {

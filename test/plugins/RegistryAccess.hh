@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "support/StandIns.hh"
+#include <ignition/gazebo/EntityComponentManager.hh>
+#include <ignition/gazebo/EventManager.hh>
 
 namespace travine
 {

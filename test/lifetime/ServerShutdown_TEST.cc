@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: Apache-2.0
+/*
+ * The example system, built as its users build it, in the stand-in server
+ * shut down in Ignition Gazebo 5's order: the server emits the stop event
+ * on every world, then destroys each world's ECM, its event manager and
+ * its systems, in that order. No world may still be in the registry when
+ * its ECM is destroyed, the registry must be empty once the server is
+ * gone, and the normal path writes no error line beyond a refused store.
+ */
+#include <travine/plugins/gazebo/ECMSingleton.hh>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <ignition/common/Util.hh>
+
+#include "server/Server.hh"
+#include "support/ConsoleCapture.hh"
+
+using travine::plugins::gazebo::ECMSingleton;
+using travine::standin::PluginElement;
+using travine::standin::Server;
+using travine::standin::WorldElement;
+
+namespace
+{
+  /// \brief The example system, as a world's SDF names it.
+  const PluginElement kSystem{"libregister_world.so", "example::RegisterWorld"};
+
+  /// \brief One server to run and shut down.
+  struct ShutdownCase
+  {
+    /// \brief The case's name.
+    const char *name;
+
+    /// \brief The worlds' names, each world with the example system.
+    std::vector<std::string> worlds;
+
+    /// \brief The error lines expected from loading to shutdown.
+    std::vector<std::string> errors;
+  };
+
+  /// \brief Print a case by its name.
+  /// \param[in] _case The case.
+  /// \param[in] _out The stream.
+  void PrintTo(const ShutdownCase &_case, std::ostream *_out)
+  {
+    *_out << _case.name;
+  }
+
+  /// \brief Runs and destroys a server, recording what the registry holds
+  /// of each world when the world's ECM is destroyed.
+  class ServerShutdown : public ::testing::TestWithParam<ShutdownCase>
+  {
+  protected:
+    /// \brief Let the server find the example system.
+    void SetUp() override
+    {
+      ignition::common::setenv("IGN_GAZEBO_SYSTEM_PLUGIN_PATH",
+                               SYSTEM_PLUGIN_DIR);
+    }
+
+    /// \brief The registry, which this program keeps loaded.
+    ECMSingleton &registry = ECMSingleton::Instance();
+  };
+}  // namespace
+
+//////////////////////////////////////////////////
+TEST_P(ServerShutdown, EachWorldLeavesTheRegistryBeforeItsECMIsDestroyed)
+{
+  const ShutdownCase &shutdown = GetParam();
+  std::vector<std::string> heldAtDestruction;
+  const travine::test::ConsoleLines lines = travine::test::CaptureConsole([&] {
+    std::vector<WorldElement> worlds;
+    for (const std::string &name : shutdown.worlds)
+    {
+      worlds.push_back({name, {kSystem}});
+    }
+    Server server(worlds, SERVER_LOG_DIR);
+
+    // The first world of each name holds it.
+    std::map<std::string, std::size_t> first;
+    for (std::size_t index = 0; index < worlds.size(); ++index)
+    {
+      first.emplace(worlds[index].name, index);
+      server.World(index).ECM().onDestroyed = [this, &heldAtDestruction,
+                                               name = worlds[index].name] {
+        if (this->registry.hasWorld(name))
+        {
+          heldAtDestruction.push_back(name);
+        }
+      };
+    }
+    for (const auto &[name, index] : first)
+    {
+      EXPECT_EQ(this->registry.getECM(name), &server.World(index).ECM())
+          << name;
+      EXPECT_EQ(this->registry.getEventManager(name),
+                &server.World(index).EventMgr())
+          << name;
+    }
+    server.Run(2);
+  });
+
+  EXPECT_THAT(heldAtDestruction, ::testing::IsEmpty())
+      << "the registry still held these worlds as their ECM was destroyed";
+  EXPECT_THAT(this->registry.worldNames(), ::testing::IsEmpty());
+  EXPECT_EQ(lines.err, shutdown.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, ServerShutdown,
+    ::testing::Values(
+        ShutdownCase{"TwoNames", {"shapes", "warehouse"}, {}},
+        // The second world's store is refused; at its stop it cleans
+        // nothing, so no "not found" line follows.
+        ShutdownCase{"OneNameTwice",
+                     {"default", "default"},
+                     {"Resources of world default have been already stored"}}),
+    [](const ::testing::TestParamInfo<ShutdownCase> &_info) {
+      return std::string(_info.param.name);
+    });
