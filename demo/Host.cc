@@ -131,32 +131,37 @@ namespace
     }
 
   private:
-    /// \brief Tell what the registry holds at a world's stop and at the
-    /// destruction of its managers.
+    /// \brief Tell, at a world's stop and at the destruction of its
+    /// managers, that the registry no longer holds the world.
     /// \param[in] _server The server.
     /// \param[in] _index The world's place.
     /// \param[in] _world The world's name.
     void Watch(Server &_server, std::size_t _index, const std::string &_world)
     {
       const std::string label = "world " + std::to_string(_index + 1) + ": ";
-      auto held = [this, _world]() {
-        const bool has = this->lookup->HasWorld(_world);
-        return std::string("hasWorld(\"") + _world + "\") -> " +
-               (has ? "true" : "false");
-      };
-      auto tell = [this, label, held, _world](const std::string &_event) {
-        this->watchedOk &= Tell(label + _event + ", " + held(),
-                                !this->lookup->HasWorld(_world));
-      };
       travine::standin::SimulationRunner &runner = _server.World(_index);
       // Connected after the system's own handler, so it runs after it.
       this->connections.push_back(
           runner.EventMgr().Connect<ignition::gazebo::events::Stop>(
-              [tell]() { tell("stop event handled"); }));
-      runner.ECM().onDestroyed = [tell]() { tell("ECM destroyed"); };
-      runner.EventMgr().onDestroyed = [label]() {
-        std::cout << "  " << label << "EventManager destroyed" << std::endl;
+              [=]() { this->TellGone(label + "stop event handled", _world); }));
+      runner.ECM().onDestroyed = [=]() {
+        this->TellGone(label + "ECM destroyed", _world);
       };
+      runner.EventMgr().onDestroyed = [=]() {
+        this->TellGone(label + "EventManager destroyed", _world);
+      };
+    }
+
+    /// \brief Tell what the registry answers for a world that must be
+    /// gone from it.
+    /// \param[in] _when What has just happened.
+    /// \param[in] _world The world's name.
+    void TellGone(const std::string &_when, const std::string &_world)
+    {
+      const bool held = this->lookup->HasWorld(_world);
+      this->watchedOk &= Tell(_when + ", hasWorld(\"" + _world + "\") -> " +
+                                  (held ? "true" : "false"),
+                              !held);
     }
 
     /// \brief The system of every world.
