@@ -15,6 +15,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,9 @@ namespace
       Step(
           "2. The binding, with no link to the system, finds the world by "
           "name, and asks for\n   \"lunar\", which nobody stored.");
-      bool ok = Tell("worldNames() -> " + Names(this->lookup->WorldNames()),
-                     this->lookup->WorldNames() == std::vector{world});
+      const std::vector<std::string> names = this->lookup->WorldNames();
+      bool ok =
+          Tell("worldNames() -> " + Names(names), names == std::vector{world});
       ok &= Tell("getECM(\"default\") -> world 1's ECM",
                  this->lookup->ECM(world) == &server->World(0).ECM());
       ok &= Tell("getEventManager(\"default\") -> world 1's EventManager",
@@ -143,11 +145,13 @@ namespace
       // Connected after the system's own handler, so it runs after it.
       this->connections.push_back(
           runner.EventMgr().Connect<ignition::gazebo::events::Stop>(
-              [=]() { this->TellGone(label + "stop event handled", _world); }));
-      runner.ECM().onDestroyed = [=]() {
+              [this, label, _world]() {
+                this->TellGone(label + "stop event handled", _world);
+              }));
+      runner.ECM().onDestroyed = [this, label, _world]() {
         this->TellGone(label + "ECM destroyed", _world);
       };
-      runner.EventMgr().onDestroyed = [=]() {
+      runner.EventMgr().onDestroyed = [this, label, _world]() {
         this->TellGone(label + "EventManager destroyed", _world);
       };
     }

@@ -2,13 +2,13 @@
 # Runs the demo with HOME_DIR, emptied first, as its home, and fails unless
 # it exits 0 and leaves no console log there.
 #   cmake -DDEMO=<demo_host> -DHOME_DIR=<folder> -P RunDemo.cmake
-file(REMOVE_RECURSE ${HOME_DIR})
-file(MAKE_DIRECTORY ${HOME_DIR})
-execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${HOME_DIR} ${DEMO}
+file(REMOVE_RECURSE "${HOME_DIR}")
+file(MAKE_DIRECTORY "${HOME_DIR}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "HOME=${HOME_DIR}" "${DEMO}"
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the demo exited with ${result}")
 endif()
-if(EXISTS ${HOME_DIR}/.ignition/auto_default.log)
+if(EXISTS "${HOME_DIR}/.ignition/auto_default.log")
   message(FATAL_ERROR "the demo wrote ${HOME_DIR}/.ignition/auto_default.log")
 endif()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <ignition/gazebo/EntityComponentManager.hh>
 #include <ignition/gazebo/EventManager.hh>
@@ -38,7 +39,8 @@ namespace travine
     {
     public:
       /// \brief Create the world entity, named after the world, then load
-      /// the world's systems and configure each one.
+      /// the world's systems and configure each one. Systems get no SDF
+      /// element: their _sdf is null.
       /// \param[in] _world The world's SDF.
       /// \param[in] _loader The server's plugin loader.
       /// \param[in] _paths Where to look for system libraries.

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ignition/common/Util.hh>
@@ -30,6 +31,10 @@ namespace
 {
   /// \brief The example system, as a world's SDF names it.
   const PluginElement kSystem{"libregister_world.so", "example::RegisterWorld"};
+
+  /// \brief A world's two managers.
+  using Managers = std::pair<ignition::gazebo::EntityComponentManager *,
+                             ignition::gazebo::EventManager *>;
 
   /// \brief One server to run and shut down.
   struct ShutdownCase
@@ -73,43 +78,46 @@ namespace
 TEST_P(ServerShutdown, EachWorldLeavesTheRegistryBeforeItsECMIsDestroyed)
 {
   const ShutdownCase &shutdown = GetParam();
+  std::vector<WorldElement> worlds;
+  for (const std::string &name : shutdown.worlds)
+  {
+    worlds.push_back({name, {kSystem}});
+  }
+  // What the registry hands out for each name, and what it should: the
+  // managers of the first world of that name.
+  std::map<std::string, Managers> fetched;
+  std::map<std::string, Managers> firstWorlds;
   std::vector<std::string> heldAtDestruction;
-  const travine::test::ConsoleLines lines = travine::test::CaptureConsole([&] {
-    std::vector<WorldElement> worlds;
-    for (const std::string &name : shutdown.worlds)
-    {
-      worlds.push_back({name, {kSystem}});
-    }
-    Server server(worlds, SERVER_LOG_DIR);
 
-    // The first world of each name holds it.
-    std::map<std::string, std::size_t> first;
+  const travine::test::ConsoleLines lines = travine::test::CaptureConsole([&] {
+    Server server(worlds, SERVER_LOG_DIR);
     for (std::size_t index = 0; index < worlds.size(); ++index)
     {
-      first.emplace(worlds[index].name, index);
-      server.World(index).ECM().onDestroyed = [this, &heldAtDestruction,
-                                               name = worlds[index].name] {
+      const std::string &name = worlds[index].name;
+      firstWorlds.emplace(name, Managers{&server.World(index).ECM(),
+                                         &server.World(index).EventMgr()});
+      server.World(index).ECM().onDestroyed = [this, &heldAtDestruction, name] {
         if (this->registry.hasWorld(name))
         {
           heldAtDestruction.push_back(name);
         }
       };
     }
-    for (const auto &[name, index] : first)
+    for (const auto &world : firstWorlds)
     {
-      EXPECT_EQ(this->registry.getECM(name), &server.World(index).ECM())
-          << name;
-      EXPECT_EQ(this->registry.getEventManager(name),
-                &server.World(index).EventMgr())
-          << name;
+      fetched[world.first] = {this->registry.getECM(world.first),
+                              this->registry.getEventManager(world.first)};
     }
     server.Run(2);
   });
 
+  EXPECT_EQ(fetched, firstWorlds);
   EXPECT_THAT(heldAtDestruction, ::testing::IsEmpty())
       << "the registry still held these worlds as their ECM was destroyed";
   EXPECT_THAT(this->registry.worldNames(), ::testing::IsEmpty());
   EXPECT_EQ(lines.err, shutdown.errors);
+  // Besides errors and debug lines, only the server's own messages.
+  EXPECT_THAT(lines.malformed, ::testing::Each(::testing::HasSubstr("[Msg] ")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -65,7 +65,8 @@ namespace ignition
           const auto found = this->events.find(std::type_index(typeid(E)));
           if (found != this->events.end())
           {
-            static_cast<E &> (*found->second)(std::forward<Args>(_args)...);
+            E &event = static_cast<E &>(*found->second);
+            event(std::forward<Args>(_args)...);
           }
         }
 
