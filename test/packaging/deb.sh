@@ -42,13 +42,14 @@ has_flags() {
 }
 
 # shlibdeps FILE: the dependencies that dpkg-shlibdeps gives FILE, which
-# wants a debian/control in the folder it runs in; an empty one does.
+# wants a debian/control in the folder it runs in; an empty one does. It
+# searches LD_LIBRARY_PATH too, so that is left out.
 shlibdeps() {
   local dir=$work/shlibdeps
   rm -rf "$dir"
   mkdir -p "$dir/debian"
   : >"$dir/debian/control"
-  (cd "$dir" && dpkg-shlibdeps -O "$1")
+  (cd "$dir" && own_libraries dpkg-shlibdeps -O "$1")
 }
 
 rm -rf "$work"
