@@ -94,7 +94,7 @@ colcon_suite() {
     colcon test --paths src/* --ctest-args "-j${jobs}"
     colcon test-result --all | tee test-result.log
   )
-  grep -q '^Summary: [1-9][0-9]* tests, 0 errors, 0 failures' \
+  grep -q '^Summary: [1-9][0-9]* tests\?, 0 errors, 0 failures,' \
     "${ws}/test-result.log"
 }
 

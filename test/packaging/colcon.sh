@@ -39,5 +39,5 @@ colcon test --paths src/* --packages-select ecmsingleton_consumer \
   --event-handlers console_direct+
 results=$(colcon test-result --all)
 echo "$results"
-[[ $results == *"Summary: 1 tests, 0 errors, 0 failures, 0 skipped"* ]] \
+[[ $results == *"Summary: 1 test, 0 errors, 0 failures, 0 skipped"* ]] \
   || fail "the example's test did not run and pass alone"
