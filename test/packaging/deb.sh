@@ -54,13 +54,13 @@ shlibdeps() {
 
 rm -rf "$work"
 mkdir -p "$work"
-# Debian's flags, with bindnow added to its default hardening. CMake reads
-# CXXFLAGS and LDFLAGS but not CPPFLAGS, which go with the C++ flags; the
-# build type None adds no flags of its own, so that the library gets
-# dpkg's -O2 and no other optimisation level after it.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow
+# Debian's flags, with bindnow added to its default hardening (it changes
+# the link flags only). CMake reads CXXFLAGS and LDFLAGS but not CPPFLAGS,
+# which go with the C++ flags; the build type None adds no flags of its
+# own, so that the library gets dpkg's -O2 and no other optimisation level
+# after it.
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
+ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow dpkg-buildflags --get LDFLAGS)
 CXXFLAGS=$cxxflags LDFLAGS=$ldflags cmake -S "$source_dir" -B "$work/build" \
   -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
   -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
