@@ -15,11 +15,13 @@ demo_packages=(
   cmake g++ make
   libignition-common-dev libignition-plugin-dev
 )
+# abi-dumper reads the public header's symbols with ctags, which only a
+# recommendation would bring.
 test_packages=(
   pkg-config file dpkg-dev binutils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
-  lintian doxygen abi-dumper abi-compliance-checker
+  lintian doxygen abi-dumper abi-compliance-checker universal-ctags
   colcon python3-colcon-cmake
 )
 
