@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Builds the benchmark with optimisation (-O2, as the library ships), runs
-# every measurement 20 times for at least 0.05 s each and prints the median
-# times and their ratios to the floor. The repetitions of all measurements
+# Builds the benchmark and the library at -O2, the optimisation level that
+# Debian's build flags give the packaged library (its hardening flags, such
+# as the stack protector and bindnow, are left out here), runs every
+# measurement 20 times for at least 0.05 s each and prints the median times
+# and their ratios to the floor. The repetitions of all measurements
 # are interleaved in random order, so that a slow spell of the machine
 # spreads over all of them instead of skewing one; many short repetitions
 # also refill the maps often, so that the medians do not hang on one

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: Apache-2.0
 # The Debian packages, built by `cpack -G DEB` in a build directory that was
-# configured with -DCMAKE_INSTALL_PREFIX=/usr, one per install component:
+# configured with -DCMAKE_INSTALL_PREFIX=/usr (and Debian's build flags, as
+# test/packaging/deb.sh gives them), one per install component:
 #   libecmsingleton (component runtime, section libs): the library, with an
-#     ldconfig trigger instead of maintainer scripts;
+#     ldconfig trigger instead of maintainer scripts and a symbols file;
 #   libecmsingleton-dev (component development, section libdevel): the
 #     header, the CMake package and the pkg-config file; it depends on the
 #     same version of libecmsingleton.
@@ -65,8 +66,12 @@ This package holds the shared library.")
 # ECMSingletonCPackOptions.cmake: cpack's own reading would also give the
 # package maintainer scripts that call ldconfig, where a trigger does.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS OFF)
+# The symbols file names, for dpkg-shlibdeps, the package and the version
+# that a program or plugin using each exported symbol depends on; the
+# package test checks it against the library's exports.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
-  ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+  ${CMAKE_CURRENT_LIST_DIR}/debian/triggers
+  ${CMAKE_CURRENT_LIST_DIR}/debian/symbols)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libecmsingleton-dev)

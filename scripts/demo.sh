@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Installs what is missing, builds the registry and its plugin demo, and
+# Installs what the demo needs and is missing (a compiler, CMake, Ignition
+# Common and Ignition Plugin), builds the registry and its plugin demo, and
 # runs the demo: a host process loads a producer and a consumer plugin with
 # Ignition Plugin's Loader, and the plugins share worlds through the
-# registry. Uses the same build directory as scripts/test.sh, so that the
-# test command afterwards builds on it.
+# registry. The build folder, build/demo, is the demo's own and leaves the
+# tests and the benchmark out, so that neither GoogleTest nor Google
+# Benchmark is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh demo
 
-cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/plain -j "$(nproc)" --target demo_host
+cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DECMSINGLETON_BUILD_DEMO=ON -DECMSINGLETON_BUILD_TESTS=OFF \
+  -DECMSINGLETON_BUILD_BENCHMARKS=OFF
+cmake --build build/demo -j "$(nproc)" --target demo_host
 echo
-build/plain/demo/demo_host
+build/demo/demo/demo_host

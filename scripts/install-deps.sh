@@ -1,19 +1,38 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Installs the Debian packages that building, testing and packaging the
-# registry, checking its ABI and building its API reference need, when any
-# of them is missing. Needs root (or sudo) only when there is something to
+# install-deps.sh [demo|all]
+#
+# Installs the Debian packages that a task needs, when any of them is
+# missing, without recommended packages: "demo" what building and running
+# the plugin demo needs (a compiler, CMake, Ignition Common with its events
+# component and Ignition Plugin); "all" (the default) also what testing
+# and packaging the registry, checking its ABI and building its API
+# reference need. Needs root (or sudo) only when there is something to
 # install.
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config file dpkg-dev binutils
-  libignition-common-core-dev libignition-plugin-dev
+demo_packages=(
+  cmake g++ make
+  libignition-common-dev libignition-plugin-dev
+)
+# abi-dumper reads the public header's symbols with ctags, which only a
+# recommendation would bring.
+test_packages=(
+  pkg-config file dpkg-dev binutils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
-  lintian doxygen abi-dumper abi-compliance-checker
+  lintian doxygen abi-dumper abi-compliance-checker universal-ctags
   colcon python3-colcon-cmake
 )
+
+case ${1:-all} in
+  demo) packages=("${demo_packages[@]}") ;;
+  all) packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [demo|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -33,7 +52,8 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null 2>&1; then
   sudo=(sudo)
 else
-  echo "Run as root: apt-get update && apt-get install -y ${missing[*]}" >&2
+  echo "Run as root: apt-get update && apt-get install -y" \
+    "--no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive

@@ -4,10 +4,13 @@
 # folder under build/: the plain build (with the packaging tests and the
 # Debian packages' lintian check), the same tests under the sanitizers,
 # built with clang together with the fuzz target, and under valgrind; the
-# ABI check against the release; the API reference; the license lines.
-# Every suite runs even when an earlier one failed. The last line is the
-# verdict, "suites: N passed, M failed", with the failed suites named on
-# the line before it; the exit status is non-zero when any failed.
+# workspace a colcon user builds, with every test of its packages; the ABI
+# check against the release; the API reference; the license lines. A ctest
+# suite fails when any of its tests did not run, so that no missing tool
+# goes unnoticed. Every suite runs even when an earlier one failed. The
+# last line is the verdict, "suites: N passed, M failed", with the failed
+# suites named on the line before it; the exit status is non-zero when any
+# failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,24 +42,60 @@ run_suite() {
   fi
 }
 
-# ctest_suite NAME CMAKE_ARGS...: configures build/NAME with the project's
-# warnings as errors, builds it and runs its tests.
+# run_ctest BUILD CTEST_ARGS...: runs the tests of BUILD; fails when one
+# fails, when there is none, or when one did not run (skipped for a missing
+# tool, or disabled).
+run_ctest() {
+  local build=$1 log
+  shift
+  log=$build/ctest-output.log
+  ctest --test-dir "${build}" --output-on-failure --no-tests=error \
+    -j "${jobs}" "$@" | tee "${log}"
+  if grep -q '^The following tests did not run:' "${log}"; then
+    echo "FAIL: tests did not run in ${build} (listed above)" >&2
+    return 1
+  fi
+}
+
+# ctest_suite NAME CMAKE_ARGS...: configures build/NAME with the tests on
+# and the project's warnings as errors, builds it and runs its tests.
 ctest_suite() {
   local name=$1
   shift
   cmake -S . -B "build/${name}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DECMSINGLETON_WERROR=ON "$@"
+    -DECMSINGLETON_BUILD_TESTS=ON -DECMSINGLETON_WERROR=ON "$@"
   cmake --build "build/${name}" -j "${jobs}"
-  ctest --test-dir "build/${name}" --output-on-failure -j "${jobs}"
+  run_ctest "build/${name}"
 }
 
 # The fault-injection test replaces operator new; valgrind must leave that
 # replacement in place instead of putting its own.
 memcheck_suite() {
-  ctest --test-dir build/plain --output-on-failure -j "${jobs}" -T memcheck \
+  run_ctest build/plain -T memcheck \
     --exclude-regex '^packaging[.]' \
     --overwrite MemoryCheckCommand=/usr/bin/valgrind \
     --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --soname-synonyms=somalloc=nouserintercepts"
+}
+
+# The workspace that a colcon user sets up: the library's source and a copy
+# of the consumer example under src/, built with the library's tests as
+# colcon builds it by default. colcon test runs every test of both
+# packages, the library's own workspace test skipping itself there, and
+# colcon test-result must count no failure and no error.
+colcon_suite() {
+  local ws=build/colcon
+  rm -rf "${ws}"
+  mkdir -p "${ws}/src"
+  ln -s "${PWD}" "${ws}/src/ECMSingleton"
+  cp -R examples/consumer "${ws}/src/consumer"
+  (
+    cd "${ws}"
+    colcon build --paths src/*
+    colcon test --paths src/* --ctest-args "-j${jobs}"
+    colcon test-result --all | tee test-result.log
+  )
+  grep -q '^Summary: [1-9][0-9]* tests\?, 0 errors, 0 failures,' \
+    "${ws}/test-result.log"
 }
 
 # The API reference, whose Doxygen warnings are errors.
@@ -83,6 +122,7 @@ run_suite tsan ctest_suite tsan -DECMSINGLETON_SANITIZE=thread \
 run_suite clang ctest_suite clang -DCMAKE_CXX_COMPILER=clang++ \
   -DECMSINGLETON_BUILD_FUZZ=ON -DECMSINGLETON_PACKAGING_TESTS=OFF
 run_suite memcheck memcheck_suite
+run_suite colcon colcon_suite
 run_suite abi bash scripts/abi-check.sh
 run_suite doc doc_suite
 run_suite license bash scripts/spdx.sh --check

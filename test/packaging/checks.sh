@@ -21,3 +21,24 @@ same_list() {
 same_path() {
   [ "$(realpath -m "$1")" = "$(realpath -m "$2")" ]
 }
+
+# needs TOOL...: end the test as skipped, with ctest's skip status 77 and
+# the missing tools named, unless every TOOL is installed.
+needs() {
+  local tool missing=()
+  for tool; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "SKIPPED: not installed: ${missing[*]}"
+    exit 77
+  fi
+}
+
+# own_libraries VAR=VALUE... COMMAND...: runs COMMAND without the caller's
+# LD_LIBRARY_PATH (colcon sets one for tests, which would load the
+# workspace's installed library instead of the one under check), with the
+# given variables set.
+own_libraries() {
+  env -u LD_LIBRARY_PATH "$@"
+}

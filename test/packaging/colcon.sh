@@ -2,14 +2,24 @@
 # SPDX-License-Identifier: Apache-2.0
 # colcon.sh SOURCE WORK
 #
-# Builds with colcon, in WORK, the workspace a user sets up: the library's
-# source tree SOURCE and a copy of its examples/consumer side by side under
-# src/. colcon builds the library first, since the example finds it with
-# find_package, and the example against the library in the workspace's own
-# install space. Then the example's check program loads the installed
-# plugin.
+# Builds with colcon, in WORK, the lean workspace a user sets up: the
+# library's source tree SOURCE and a copy of its examples/consumer side by
+# side under src/. colcon builds the library first, since the example finds
+# it with find_package, and the example against the library in the
+# workspace's own install space. Then colcon runs the example's test alone,
+# which loads the installed plugin, and its results must show it passed.
+# Skipped when colcon is missing, and when colcon itself runs this test
+# (the library's tests in a workspace): a workspace build inside a
+# workspace build is not what it checks.
 set -euo pipefail
 source_dir=$1 work=$2
+source "$(dirname "$0")/checks.sh"
+
+if [ -n "${COLCON:-}" ]; then
+  echo "SKIPPED: run by colcon, which does not build a workspace within itself"
+  exit 77
+fi
+needs colcon
 
 rm -rf "$work"
 mkdir -p "$work/src"
@@ -17,12 +27,17 @@ ln -s "$source_dir" "$work/src/ECMSingleton"
 cp -R "$source_dir/examples/consumer" "$work/src/consumer"
 cd "$work"
 
-# The library's own tests, demo and benchmark are not what a workspace
-# needs; colcon passes the same arguments to the example, which ignores
-# them.
+# The library's options leave out its own tests, demo and benchmark, which
+# a workspace does not need; colcon passes the same arguments to the
+# example, which does not know them. BUILD_TESTING=OFF would not do: the
+# example's include(CTest) reads it too and would leave out its test.
 colcon build --paths src/* --event-handlers console_direct+ \
-  --cmake-args -DBUILD_TESTING=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
+  --cmake-args -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
   -DECMSINGLETON_BUILD_BENCHMARKS=OFF
 
-plugin=$(find install/ecmsingleton_consumer -name libworld_finder.so)
-build/ecmsingleton_consumer/check_plugin "$plugin"
+colcon test --paths src/* --packages-select ecmsingleton_consumer \
+  --event-handlers console_direct+
+results=$(colcon test-result --all)
+echo "$results"
+[[ $results == *"Summary: 1 test, 0 errors, 0 failures, 0 skipped"* ]] \
+  || fail "the example's test did not run and pass alone"

@@ -11,12 +11,15 @@
 # CMake modes also a build folder. Checks that the plugin and its check
 # program load the library from LIBDIR, then runs the check, which loads
 # the plugin with Ignition Plugin's Loader and exits 0 only when every
-# answer is right.
+# answer is right. The checks and the run ignore the caller's
+# LD_LIBRARY_PATH. A missing tool skips the test.
 set -euo pipefail
 mode=$1 prefix=$2 libdir=$3 work=$4
 example=$(cd "$(dirname "$0")/../../examples/consumer" && pwd)
 
 source "$(dirname "$0")/checks.sh"
+needs cmake
+[ "$mode" != pkg-config ] || needs pkg-config make
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -55,9 +58,9 @@ case $mode in
 esac
 
 for program in check_plugin libworld_finder.so; do
-  loaded=$(env "${run_env[@]}" ldd "$built/$program" \
+  loaded=$(own_libraries "${run_env[@]}" ldd "$built/$program" \
     | awk '$1 == "libECMSingleton.so" { print $3 }')
   same_path "$loaded" "$libdir/libECMSingleton.so" \
     || fail "$program loads libECMSingleton.so from '$loaded', not from $libdir"
 done
-env "${run_env[@]}" "$built/check_plugin" "$built/libworld_finder.so"
+own_libraries "${run_env[@]}" "$built/check_plugin" "$built/libworld_finder.so"

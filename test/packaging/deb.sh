@@ -3,15 +3,22 @@
 # deb.sh SOURCE WORK
 #
 # Builds the two Debian packages the way a release does, from a build of
-# SOURCE configured for /usr, in WORK. Checks each one's file list, modes,
-# control fields and control members, and runs lintian on each; then
-# unpacks both into a scratch root, checks the soname and the search path
-# of the unpacked library, and builds and runs the consumer example against
-# the unpacked tree with CMake and with pkg-config.
+# SOURCE configured for /usr with Debian's build flags, in WORK. Checks the
+# library's compile and link lines and the hardening they leave in the
+# binary; each package's file list, modes, control fields and control
+# members; the symbols file against the library's exports; and lintian on
+# both packages in one run, as an upload's .changes is checked. Then
+# unpacks both into a scratch root, the library package with its control
+# files, checks the soname and the search path of the unpacked library,
+# builds and runs the consumer example against the unpacked tree with CMake
+# and with pkg-config, and checks that dpkg-shlibdeps gives the example's
+# plugin a dependency on libecmsingleton. Skipped when a tool is missing.
 set -euo pipefail
 source_dir=$1 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/checks.sh"
+needs cmake cpack dpkg-deb dpkg-architecture dpkg-buildflags \
+  dpkg-gensymbols dpkg-shlibdeps lintian readelf pkg-config make
 
 # join_path ENTRY...: the entries as one colon-separated search path.
 join_path() {
@@ -24,13 +31,63 @@ field() {
   dpkg-deb -f "$1" "$2"
 }
 
+# has_flags WHAT LINE FLAG...: fail unless the command LINE holds each FLAG
+# as a word of its own.
+has_flags() {
+  local what=$1 line=" $2 " flag
+  shift 2
+  for flag; do
+    [[ $line == *" $flag "* ]] || fail "$what lacks $flag: $line"
+  done
+}
+
+# shlibdeps FILE: the dependencies that dpkg-shlibdeps gives FILE, which
+# wants a debian/control in the folder it runs in; an empty one does. It
+# searches LD_LIBRARY_PATH too, so that is left out.
+shlibdeps() {
+  local dir=$work/shlibdeps
+  rm -rf "$dir"
+  mkdir -p "$dir/debian"
+  : >"$dir/debian/control"
+  (cd "$dir" && own_libraries dpkg-shlibdeps -O "$1")
+}
+
 rm -rf "$work"
 mkdir -p "$work"
-cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX=/usr -DECMSINGLETON_BUILD_TESTS=OFF \
-  -DECMSINGLETON_BUILD_DEMO=OFF -DECMSINGLETON_BUILD_BENCHMARKS=OFF
+# Debian's flags, with bindnow added to its default hardening (it changes
+# the link flags only). CMake reads CXXFLAGS and LDFLAGS but not CPPFLAGS,
+# which go with the C++ flags; the build type None adds no flags of its
+# own, so that the library gets dpkg's -O2 and no other optimisation level
+# after it.
+cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow dpkg-buildflags --get LDFLAGS)
+CXXFLAGS=$cxxflags LDFLAGS=$ldflags cmake -S "$source_dir" -B "$work/build" \
+  -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+  -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
+  -DECMSINGLETON_BUILD_BENCHMARKS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build "$work/build" -j 1
 (cd "$work/build" && cpack -G DEB)
+
+# The library is compiled with every compile flag and linked with every
+# link flag, and -O2 is its only optimisation level. Fortify leaves no
+# trace in this binary, so its flag is checked on the compile line only.
+compile=$(grep '"command": .*ECMSingleton[.]cc' \
+  "$work/build/compile_commands.json")
+# shellcheck disable=SC2086
+has_flags "the library's compile line" "$compile" $cxxflags
+optimisations=$(grep -o ' -O[0-9s]* ' <<<"$compile" | sort -u | tr -d ' ')
+[ "$optimisations" = -O2 ] \
+  || fail "the library is compiled with $optimisations, not -O2 alone"
+link=$(cat "$work/build/src/plugins/ECMProvider/CMakeFiles/ECMSingleton.dir/link.txt")
+# shellcheck disable=SC2086
+has_flags "the library's link line" "$link" $ldflags
+built=$work/build/src/plugins/ECMProvider/libECMSingleton.so
+grep -q '(FLAGS).*BIND_NOW' <<<"$(readelf -d "$built")" \
+  || fail "the library is not linked with bindnow"
+grep -q GNU_RELRO <<<"$(readelf -lW "$built")" \
+  || fail "the library has no read-only relocations"
+grep -q ' UND __stack_chk_fail' <<<"$(readelf -sW --dyn-syms "$built")" \
+  || fail "the library is not built with the stack protector"
 
 declare -A debs
 for deb in "$work"/build/*.deb; do
@@ -60,7 +117,7 @@ expected_development=$(sort <<EOF_FILES
 ./$cmake_dir/ECMSingletonConfig.cmake
 ./$cmake_dir/ECMSingletonConfigVersion.cmake
 ./$cmake_dir/ECMSingletonTargets.cmake
-./$cmake_dir/ECMSingletonTargets-release.cmake
+./$cmake_dir/ECMSingletonTargets-none.cmake
 ./usr/share/doc/libecmsingleton-dev/changelog.Debian.gz
 ./usr/share/doc/libecmsingleton-dev/copyright
 EOF_FILES
@@ -78,9 +135,10 @@ for package in runtime development; do
 done
 
 # The library package updates the loader's cache through dpkg's ldconfig
-# trigger: no maintainer scripts.
+# trigger: no maintainer scripts. Its symbols file tells dpkg-shlibdeps
+# which package and version a plugin that uses the library depends on.
 same_list "control members of $(basename "$runtime")" \
-  $'./control\n./md5sums\n./triggers' \
+  $'./control\n./md5sums\n./symbols\n./triggers' \
   "$(dpkg-deb --ctrl-tarfile "$runtime" | tar -t | grep -v '/$' | sort)"
 same_list "control members of $(basename "$development")" \
   $'./control\n./md5sums' \
@@ -103,16 +161,26 @@ version=$(field "$runtime" Version)
 [ "$(field "$development" Depends)" = "libecmsingleton (= $version)" ] \
   || fail "libecmsingleton-dev's Depends is '$(field "$development" Depends)'"
 
-# Lintian looks at each package on its own: errors and warnings fail.
-for deb in "$runtime" "$development"; do
-  echo "lintian $(basename "$deb"):"
-  lintian --info --display-info --pedantic --fail-on error,warning "$deb" \
-    || fail "lintian reports errors or warnings on $(basename "$deb")"
-done
+# Lintian on both packages in one run: errors and warnings fail.
+echo "lintian $(basename "$runtime") $(basename "$development"):"
+lintian --info --display-info --pedantic --fail-on error,warning \
+  "$runtime" "$development" \
+  || fail "lintian reports errors or warnings"
 
+# The library package with its control files, so that DEBIAN/symbols lies
+# above the library as in a package being built, and the -dev package
+# beside it.
 root=$work/root
-dpkg -x "$runtime" "$root"
+dpkg-deb -R "$runtime" "$root"
 dpkg -x "$development" "$root"
+
+# The symbols file lists exactly what the library exports: a symbol
+# exported but not listed, or listed but gone, fails; the diff shown then
+# gives the line to add with the upstream version being built.
+dpkg-gensymbols -plibecmsingleton -P"$root" -v"${version%%-*}" \
+  -e"$root/$libdir/libECMSingleton.so" -I"$root/DEBIAN/symbols" \
+  -O"$work/symbols.found" -c4 \
+  || fail "the symbols file and the library's exports differ (see above)"
 dynamic=$(readelf -d "$root/$libdir/libECMSingleton.so")
 soname=$(sed -n 's/.*(SONAME).*\[\(.*\)\]$/\1/p' <<<"$dynamic")
 runpath=$(sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p' <<<"$dynamic")
@@ -130,6 +198,14 @@ for mode in cmake pkg-config; do
   bash "$here/consumer.sh" "$mode" "$root/usr" "$root/$libdir" \
     "$work/consumer-$mode"
 done
-echo "Both packages are complete and lintian-clean, the library's dynamic" \
-  "section is right and the consumer example builds and runs against" \
-  "their unpacked tree."
+
+# A Debian package of the example's plugin would depend on the library's
+# package, through the symbols file.
+plugin_depends=$(shlibdeps "$work/consumer-cmake/build/libworld_finder.so")
+echo "the plugin's $plugin_depends"
+[[ $plugin_depends == *"libecmsingleton (>= 1.0.0)"* ]] \
+  || fail "dpkg-shlibdeps gives the plugin no dependency on libecmsingleton"
+echo "Both packages are complete and lintian-clean, the library is built" \
+  "with Debian's flags, its dynamic section and symbols file are right," \
+  "and the consumer example builds and runs against their unpacked tree" \
+  "and depends on libecmsingleton."

@@ -14,6 +14,7 @@ source_dir=$1 work=$2
 example=$(cd "$(dirname "$0")/../../examples/consumer" && pwd)
 
 source "$(dirname "$0")/checks.sh"
+needs cmake ctest
 
 rm -rf "$work"
 mkdir -p "$work/parent"
@@ -28,6 +29,7 @@ add_subdirectory("$source_dir" ecmsingleton)
 add_library(world_finder MODULE WorldFinderPlugin.cc)
 target_link_libraries(world_finder PRIVATE
   ECMSingleton::ECMSingleton ignition-plugin1::register)
+target_link_options(world_finder PRIVATE "LINKER:--no-undefined")
 add_executable(check_plugin check_plugin.cc)
 target_link_libraries(check_plugin PRIVATE
   ECMSingleton::ECMSingleton ignition-plugin1::loader)
@@ -61,4 +63,6 @@ library_command=$(grep '"command": .*ECMSingleton[.]cc' "$commands")
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 [ -z "$build_type" ] || fail "the parent's build type became '$build_type'"
 
-ctest --test-dir "$build" --output-on-failure
+# The parent's check loads the library of the parent's build, whatever
+# the caller's LD_LIBRARY_PATH holds.
+own_libraries ctest --test-dir "$build" --output-on-failure
