@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: Apache-2.0
 # Installs what the demo needs and is missing (a compiler, CMake, Ignition
 # Common and Ignition Plugin), builds the registry and its plugin demo, and
-# runs the demo: a host process loads a producer and a consumer plugin with
-# Ignition Plugin's Loader, and the plugins share worlds through the
-# registry. The build folder, build/demo, is the demo's own and leaves the
+# runs the demo: a stand-in of the simulator's server runs two worlds with
+# the example system, which stores each world in the registry, a module
+# standing for a language binding finds them by name, and the server shuts
+# down in Ignition Gazebo 5's order. The build folder, build/demo, is the demo's own and leaves the
 # tests and the benchmark out, so that neither GoogleTest nor Google
 # Benchmark is needed.
 set -euo pipefail
