@@ -5,9 +5,9 @@
 # runs the demo: a stand-in of the simulator's server runs two worlds with
 # the example system, which stores each world in the registry, a module
 # standing for a language binding finds them by name, and the server shuts
-# down in Ignition Gazebo 5's order. The build folder, build/demo, is the demo's own and leaves the
-# tests and the benchmark out, so that neither GoogleTest nor Google
-# Benchmark is needed.
+# down in Ignition Gazebo 5's order. The build folder, build/demo, is the
+# demo's own and leaves the tests and the benchmark out, so that neither
+# GoogleTest nor Google Benchmark is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
