@@ -49,8 +49,8 @@ run_ctest() {
   local build=$1 log
   shift
   log=$build/ctest-output.log
-  ctest --test-dir "${build}" --output-on-failure --no-tests=error \
-    -j "${jobs}" "$@" | tee "${log}"
+  (cd "${build}" && ctest --output-on-failure --no-tests=error \
+    -j "${jobs}" "$@") | tee "${log}"
   if grep -q '^The following tests did not run:' "${log}"; then
     echo "FAIL: tests did not run in ${build} (listed above)" >&2
     return 1

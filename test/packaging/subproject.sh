@@ -43,7 +43,7 @@ build=$work/build
 cmake -S "$work/parent" -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build "$build" -j 1
 
-tests=$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
+tests=$(cd "$build" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p')
 [ "$tests" = parent.check_plugin ] \
   || fail "the parent's ctest lists:"$'\n'"$tests"
 
@@ -65,4 +65,4 @@ build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 
 # The parent's check loads the library of the parent's build, whatever
 # the caller's LD_LIBRARY_PATH holds.
-own_libraries ctest --test-dir "$build" --output-on-failure
+(cd "$build" && own_libraries ctest --output-on-failure)
