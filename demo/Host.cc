@@ -127,8 +127,8 @@ namespace
       Step(
           "5. The registry, asked through the binding, which kept the "
           "library loaded.");
-      ok &= Tell("worldNames() -> " + Names(this->lookup->WorldNames()),
-                 this->lookup->WorldNames().empty());
+      const std::vector<std::string> left = this->lookup->WorldNames();
+      ok &= Tell("worldNames() -> " + Names(left), left.empty());
       return ok && this->watchedOk;
     }
 

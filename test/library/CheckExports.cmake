@@ -20,6 +20,7 @@ if(NOT result EQUAL 0)
 endif()
 
 string(REPLACE "\n" ";" lines "${symbols}")
+string(LENGTH "${class}::" prefix_length)
 set(found "")
 foreach(line IN LISTS lines)
   if(line STREQUAL "")
@@ -29,7 +30,6 @@ foreach(line IN LISTS lines)
   # name (with the ABI tag of a member that returns a std::string), its
   # parameters and nothing after them but a const.
   string(REGEX REPLACE "^[0-9a-f]* +[A-Za-z] +" "" name "${line}")
-  string(LENGTH "${class}::" prefix_length)
   string(FIND "${name}" "${class}::" at)
   set(member "")
   if(at EQUAL 0)
