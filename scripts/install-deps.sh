@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# install-deps.sh [demo|all]
+# install-deps.sh [demo|gazebo5|all]
 #
 # Installs the Debian packages that a task needs, when any of them is
 # missing, without recommended packages: "demo" what building and running
 # the plugin demo needs (a compiler, CMake, Ignition Common with its events
-# component and Ignition Plugin); "all" (the default) also what testing
-# and packaging the registry, checking its ABI and building its API
-# reference need. Needs root (or sudo) only when there is something to
+# component and Ignition Plugin); "gazebo5" also what building the
+# simulator's server core from its source needs; "all" (the default) also
+# what testing and packaging the registry, checking its ABI and building
+# its API reference need. Needs root (or sudo) only when there is something to
 # install.
 set -euo pipefail
 
 demo_packages=(
   cmake g++ make
   libignition-common-dev libignition-plugin-dev
+)
+# The server core's dependencies, Debian 12's versions of them.
+gazebo5_packages=(
+  libignition-cmake-dev libignition-fuel-tools-dev libignition-math-dev
+  libignition-msgs-dev libignition-transport-dev libignition-utils-dev
+  libsdformat-dev libprotobuf-dev protobuf-compiler
 )
 # abi-dumper reads the public header's symbols with ctags, which only a
 # recommendation would bring.
@@ -27,9 +34,13 @@ test_packages=(
 
 case ${1:-all} in
   demo) packages=("${demo_packages[@]}") ;;
-  all) packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  gazebo5) packages=("${demo_packages[@]}" "${gazebo5_packages[@]}") ;;
+  all)
+    packages=("${demo_packages[@]}" "${gazebo5_packages[@]}"
+      "${test_packages[@]}")
+    ;;
   *)
-    echo "usage: $0 [demo|all]" >&2
+    echo "usage: $0 [demo|gazebo5|all]" >&2
     exit 2
     ;;
 esac

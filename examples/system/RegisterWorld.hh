@@ -3,13 +3,14 @@
  * A world system that makes its world's managers reachable by name from
  * any module of the simulator's process, through the registry.
  *
- * Add it to a world's SDF and put the library on
- * IGN_GAZEBO_SYSTEM_PLUGIN_PATH:
+ * Add it to a world's SDF, or to one of its models, and put the library's
+ * folder on IGN_GAZEBO_SYSTEM_PLUGIN_PATH:
  *   <plugin filename="libregister_world.so" name="example::RegisterWorld"/>
  */
 #ifndef EXAMPLES_SYSTEM_REGISTERWORLD_HH_
 #define EXAMPLES_SYSTEM_REGISTERWORLD_HH_
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -26,14 +27,22 @@ namespace example
   /// managers it stored are gone. It therefore removes its entry on
   /// events::Stop, which the server emits on every world before it
   /// destroys any of them.
+  ///
+  /// The stop event may come more than once, from several threads at
+  /// once, and after SIGINT or SIGTERM from inside Ignition Common's signal
+  /// handler, where the registry, which locks and allocates, must not be
+  /// called. A stop in the handler is left alone: the server's destruction
+  /// emits the stop event again, in normal context, before any manager
+  /// goes.
   class RegisterWorld : public ignition::gazebo::System,
                         public ignition::gazebo::ISystemConfigure
   {
   public:
     /// \brief Store the world's managers and connect to the world's stop.
-    /// A store the registry refuses (a second world of a name already
-    /// stored) leaves the entry to the world that holds it.
-    /// \param[in] _entity The world entity.
+    /// A store the registry refuses (a world of that name already stored,
+    /// by another server of the process) leaves the entry to the world
+    /// that holds it.
+    /// \param[in] _entity The world, or the model whose <plugin> this is.
     /// \param[in] _sdf The system's <plugin> element (unused).
     /// \param[in] _ecm The world's entity-component manager.
     /// \param[in] _eventMgr The world's event manager.
@@ -47,11 +56,24 @@ namespace example
     ~RegisterWorld() override;
 
   private:
-    /// \brief Remove the world's entry, if this system still holds one.
+    /// \brief On the world's stop: remove the entry, unless the stop runs
+    /// inside a signal handler.
+    void OnStop();
+
+    /// \brief Remove the world's entry, if this system still holds it;
+    /// exactly once, however many threads call it together.
     void Forget();
 
-    /// \brief The name this system stored, or empty when it holds none.
+    /// \brief The name this system stored, fixed once Configure stored it.
     std::string worldName;
+
+    /// \brief Whether this system holds the entry of worldName.
+    std::atomic<bool> held{false};
+
+    /// \brief The stop signals blocked on the thread that ran Configure:
+    /// in a host that blocks them on purpose they reach no handler, and
+    /// their being blocked says nothing.
+    unsigned int signalsBlockedAtConfigure = 0;
 
     /// \brief The connection to the world's events::Stop.
     ignition::common::ConnectionPtr stopConnection;

@@ -11,6 +11,7 @@
 #include <ignition/gazebo/Events.hh>
 #include <ignition/gazebo/System.hh>
 #include <ignition/gazebo/components/Name.hh>
+#include <ignition/gazebo/components/World.hh>
 #include <ignition/plugin/Loader.hh>
 
 using ignition::gazebo::Entity;
@@ -109,6 +110,8 @@ namespace travine
       Implementation &world = *this->dataPtr;
       world.name = _world.name;
       world.worldEntity = world.ecm.CreateEntity();
+      world.ecm.CreateComponent(world.worldEntity,
+                                ignition::gazebo::components::World());
       world.ecm.CreateComponent(
           world.worldEntity, ignition::gazebo::components::Name(_world.name));
       for (const PluginElement &element : _world.plugins)

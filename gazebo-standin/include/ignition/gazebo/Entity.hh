@@ -13,6 +13,9 @@ namespace ignition
     {
       /// \brief An entity of a simulated world: an identifier, nothing more.
       using Entity = uint64_t;
+
+      /// \brief The entity that no entity is.
+      const Entity kNullEntity{0};
     }  // namespace v5
   }  // namespace gazebo
 }  // namespace ignition

@@ -92,6 +92,22 @@ namespace ignition
               self->Component<ComponentTypeT>(_entity));
         }
 
+        /// \brief The first entity that has a component of a type.
+        /// \param[in] _component A component of that type (unused).
+        /// \return The entity, or kNullEntity when none has one.
+        template<typename ComponentTypeT>
+        Entity EntityByComponents(const ComponentTypeT & /*_component*/) const
+        {
+          for (const auto &component : this->components)
+          {
+            if (component.first.second == typeid(ComponentTypeT))
+            {
+              return component.first.first;
+            }
+          }
+          return kNullEntity;
+        }
+
         /// \brief Count the world's entities.
         /// \return How many there are.
         std::size_t EntityCount() const

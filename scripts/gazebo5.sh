@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
+# gazebo5.sh SOURCE [PREFIX]
+#
+# Builds the server core of Ignition Gazebo 5.4.0 with the recipe in
+# gazebo5/ from SOURCE, the simulator's source tarball or an unpacked tree
+# of it, and installs it into PREFIX (default: build/gazebo5/install), where
+# find_package(ignition-gazebo5) finds it through CMAKE_PREFIX_PATH. A
+# tarball is unpacked into build/gazebo5/. When GAZEBO5_SHA256 is set, the
+# tarball must have that sha256. A finished install is reused while the
+# source and the recipe are unchanged. Installs the Debian packages it
+# needs. Fails when the source is missing, not the simulator's, or does not
+# build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+source=${1:-}
+prefix=${2:-${PWD}/build/gazebo5/install}
+work=${PWD}/build/gazebo5
+
+if [ -z "${source}" ]; then
+  echo "usage: $0 SOURCE [PREFIX]: SOURCE is the Ignition Gazebo 5.4.0" \
+    "source tarball or tree" >&2
+  exit 2
+fi
+if [ ! -e "${source}" ]; then
+  echo "gazebo5.sh: no Ignition Gazebo 5 source at '${source}'" >&2
+  exit 1
+fi
+
+bash scripts/install-deps.sh gazebo5
+
+# The key of a build: the source's content and the recipe's.
+if [ -d "${source}" ]; then
+  tree=$(cd "${source}" && pwd)
+  source_hash=$(cd "${tree}" && find . -type f -print0 | LC_ALL=C sort -z \
+    | xargs -0 sha256sum | sha256sum | cut -d' ' -f1)
+else
+  source_hash=$(sha256sum "${source}" | cut -d' ' -f1)
+  if [ -n "${GAZEBO5_SHA256:-}" ] && [ "${source_hash}" != "${GAZEBO5_SHA256}" ]; then
+    echo "gazebo5.sh: ${source} has sha256 ${source_hash}," \
+      "not ${GAZEBO5_SHA256}" >&2
+    exit 1
+  fi
+  tree=${work}/source
+fi
+recipe_hash=$(cat gazebo5/* scripts/gazebo5.sh | sha256sum | cut -d' ' -f1)
+key="source ${source_hash} recipe ${recipe_hash} prefix ${prefix}"
+stamp=${prefix}/share/ignition-gazebo5-build-key
+
+if [ -f "${stamp}" ] && [ "$(cat "${stamp}")" = "${key}" ]; then
+  echo "gazebo5.sh: reusing the server core in ${prefix}"
+  exit 0
+fi
+
+if [ ! -d "${source}" ]; then
+  rm -rf "${tree}"
+  mkdir -p "${tree}"
+  tar -xzf "${source}" -C "${tree}" --strip-components=1
+fi
+
+rm -rf "${work}/build" "${prefix}"
+cmake -S gazebo5 -B "${work}/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DGAZEBO5_SOURCE_DIR="${tree}" -DCMAKE_INSTALL_PREFIX="${prefix}"
+cmake --build "${work}/build" -j "$(nproc)"
+cmake --install "${work}/build"
+echo "${key}" >"${stamp}"
+echo "gazebo5.sh: the server core is installed in ${prefix}"
