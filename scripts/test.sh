@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, then runs every test suite, each in its own
 # folder under build/: the plain build (with the packaging tests and the
-# Debian packages' lintian check), the same tests under the sanitizers,
+# Debian packages' lintian check), the example system in Ignition Gazebo
+# 5's real server (see below), the same tests under the sanitizers,
 # built with clang together with the fuzz target, and under valgrind; the
 # workspace a colcon user builds, with every test of its packages; the ABI
 # check against the release; the API reference; the license lines. A ctest
@@ -11,6 +12,12 @@
 # last line is the verdict, "suites: N passed, M failed", with the failed
 # suites named on the line before it; the exit status is non-zero when any
 # failed.
+#
+# The real-server suite runs where find_package finds Ignition Gazebo 5,
+# or on the server core that scripts/gazebo5.sh builds from the source
+# that GAZEBO5_SOURCE names (a tarball or a tree; GAZEBO5_SHA256, when set,
+# is the tarball's sha256). A source that is named but missing, wrong or
+# broken fails the run; with neither, the suite says why it is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -65,14 +72,14 @@ ctest_suite() {
   cmake -S . -B "build/${name}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DECMSINGLETON_BUILD_TESTS=ON -DECMSINGLETON_WERROR=ON "$@"
   cmake --build "build/${name}" -j "${jobs}"
-  run_ctest "build/${name}"
+  run_ctest "build/${name}" --label-exclude '^real-server$'
 }
 
 # The fault-injection test replaces operator new; valgrind must leave that
 # replacement in place instead of putting its own.
 memcheck_suite() {
   run_ctest build/plain -T memcheck \
-    --exclude-regex '^packaging[.]' \
+    --exclude-regex '^packaging[.]' --label-exclude '^real-server$' \
     --overwrite MemoryCheckCommand=/usr/bin/valgrind \
     --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --soname-synonyms=somalloc=nouserintercepts"
 }
@@ -106,21 +113,53 @@ doc_suite() {
   cmake --build build/doc --target doc
 }
 
+# The server core built from GAZEBO5_SOURCE, or the installed simulator:
+# gazebo5_args for the plain build, or why there is no real server.
+gazebo5_args=()
+gazebo5_skipped=""
+if [ -n "${GAZEBO5_SOURCE:-}" ]; then
+  echo "=== gazebo5-core"
+  if bash scripts/gazebo5.sh "${GAZEBO5_SOURCE}"; then
+    gazebo5_args=(-DCMAKE_PREFIX_PATH="${PWD}/build/gazebo5/install")
+  else
+    failed+=(gazebo5-core)
+    gazebo5_skipped="the server core did not build from ${GAZEBO5_SOURCE}"
+  fi
+elif ! compgen -G "/usr/lib/*/cmake/ignition-gazebo5/ignition-gazebo5-config.cmake" \
+    >/dev/null && ! compgen -G "/usr/local/lib/cmake/ignition-gazebo5/*-config.cmake" \
+    >/dev/null; then
+  gazebo5_skipped="Ignition Gazebo 5 is not installed and GAZEBO5_SOURCE names no source"
+fi
+
+# The tests in the real server, from the plain build.
+real_server_suite() {
+  run_ctest build/plain --label-regex '^real-server$'
+}
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-run_suite plain ctest_suite plain
+run_suite plain ctest_suite plain "${gazebo5_args[@]}"
+if [ -z "${gazebo5_skipped}" ]; then
+  run_suite real-server real_server_suite
+else
+  echo "SKIPPED: real-server suite: ${gazebo5_skipped}"
+fi
 # The packaging tests build plain programs against the library, which an
 # instrumented library cannot serve; they run in the plain suite only.
+# Neither do the real-server tests: they run where the simulator's own
+# build runs.
 run_suite asan-ubsan ctest_suite asan-ubsan \
-  -DECMSINGLETON_SANITIZE=address,undefined -DECMSINGLETON_PACKAGING_TESTS=OFF
+  -DECMSINGLETON_SANITIZE=address,undefined -DECMSINGLETON_PACKAGING_TESTS=OFF \
+  -DECMSINGLETON_REAL_SERVER_TESTS=OFF
 run_suite tsan ctest_suite tsan -DECMSINGLETON_SANITIZE=thread \
-  -DECMSINGLETON_PACKAGING_TESTS=OFF
+  -DECMSINGLETON_PACKAGING_TESTS=OFF -DECMSINGLETON_REAL_SERVER_TESTS=OFF
 # The second compiler. Its build adds the libFuzzer target, which its tests
 # run for a bounded number of inputs.
 run_suite clang ctest_suite clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DECMSINGLETON_BUILD_FUZZ=ON -DECMSINGLETON_PACKAGING_TESTS=OFF
+  -DECMSINGLETON_BUILD_FUZZ=ON -DECMSINGLETON_PACKAGING_TESTS=OFF \
+  -DECMSINGLETON_REAL_SERVER_TESTS=OFF
 run_suite memcheck memcheck_suite
 run_suite colcon colcon_suite
 run_suite abi bash scripts/abi-check.sh
