@@ -145,8 +145,11 @@ public:
     return ptrs;
   }
 
-  /// \brief Guards `resources`; recursive so that code running under the
-  /// lock may call back into the registry on the same thread.
+  /// \brief Guards `resources`. Nothing that runs under it calls back into
+  /// the registry. It is recursive, so a call that re-enters on the same
+  /// thread takes it again instead of deadlocking at once; such a call,
+  /// from a signal handler for instance, may still find the map half
+  /// changed, and is not supported.
   std::recursive_mutex mutex;
 
   /// \brief Stored entries by world name.
