@@ -72,7 +72,9 @@ namespace travine
       if (!repeated.empty())
       {
         ignerr << "Error Code 2 Msg: World with name[" << repeated
-               << "] already exists." << std::endl;
+               << "] already exists. Each world must have a unique name. "
+                  "Skipping this world."
+               << std::endl;
         return;
       }
       for (const WorldElement &world : _worlds)
