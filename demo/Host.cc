@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The demo's host: the stand-in of the simulator's server, running two
- * worlds that are both named "default", each with the example system
+ * The demo's host: two stand-ins of the simulator's server in one
+ * process, each running a world named "default" with the example system
  * example::RegisterWorld, which stores its world's managers in the
  * registry and removes them when the world stops. A module standing for an
  * in-process language binding, loaded with Ignition Plugin's Loader, finds
@@ -87,14 +87,17 @@ namespace
     bool Run()
     {
       Step(
-          "1. The server loads two worlds, both named \"default\", each "
-          "with example::RegisterWorld,\n   found along "
+          "1. Two servers each load a world named \"default\" with "
+          "example::RegisterWorld,\n   found along "
           "IGN_GAZEBO_SYSTEM_PLUGIN_PATH. The second world's store is "
           "refused: the first\n   registration of a name stays.");
       const std::string world = "default";
-      auto server = std::make_unique<Server>(
-          std::vector<travine::standin::WorldElement>(2, {world, {kSystem}}),
-          DEMO_LOG_DIR);
+      std::vector<std::unique_ptr<Server>> servers;
+      for (int count = 0; count < 2; ++count)
+      {
+        servers.push_back(std::make_unique<Server>(
+            std::vector<travine::standin::WorldElement>{{world, {kSystem}}}));
+      }
 
       Step(
           "2. The binding, with no link to the system, finds the world by "
@@ -103,26 +106,33 @@ namespace
       bool ok =
           Tell("worldNames() -> " + Names(names), names == std::vector{world});
       ok &= Tell("getECM(\"default\") -> world 1's ECM",
-                 this->lookup->ECM(world) == &server->World(0).ECM());
-      ok &= Tell("getEventManager(\"default\") -> world 1's EventManager",
-                 this->lookup->EventMgr(world) == &server->World(0).EventMgr());
+                 this->lookup->ECM(world) == &servers[0]->World(0).ECM());
+      ok &= Tell(
+          "getEventManager(\"default\") -> world 1's EventManager",
+          this->lookup->EventMgr(world) == &servers[0]->World(0).EventMgr());
       ok &= Tell("getECM(\"lunar\") -> null",
                  this->lookup->ECM("lunar") == nullptr);
 
-      Step("3. The server runs 3 steps.");
-      server->Run(3);
+      Step("3. Each server runs 3 steps.");
+      for (const auto &server : servers)
+      {
+        server->Run(3);
+      }
 
       Step(
-          "4. The server is destroyed in Ignition Gazebo 5's order. It "
-          "emits the stop event on\n   every world: world 1's system "
-          "cleans \"default\"; world 2's, whose store was refused,\n   "
-          "cleans nothing. Then it destroys each world's ECM, EventManager "
-          "and systems.");
-      for (std::size_t index = 0; index < server->WorldCount(); ++index)
+          "4. The servers are destroyed in turn, each in Ignition Gazebo "
+          "5's order. Each emits the\n   stop event on its world: world "
+          "1's system cleans \"default\"; world 2's, whose store\n   was "
+          "refused, cleans nothing. Then it destroys the world's ECM, "
+          "EventManager and systems.");
+      for (std::size_t index = 0; index < servers.size(); ++index)
       {
-        this->Watch(*server, index, world);
+        this->Watch(*servers[index], index, world);
       }
-      server.reset();
+      for (auto &server : servers)
+      {
+        server.reset();
+      }
 
       Step(
           "5. The registry, asked through the binding, which kept the "
@@ -135,13 +145,13 @@ namespace
   private:
     /// \brief Tell, at a world's stop and at the destruction of its
     /// managers, that the registry no longer holds the world.
-    /// \param[in] _server The server.
-    /// \param[in] _index The world's place.
+    /// \param[in] _server The server of the world.
+    /// \param[in] _index The world's place among the servers.
     /// \param[in] _world The world's name.
     void Watch(Server &_server, std::size_t _index, const std::string &_world)
     {
       const std::string label = "world " + std::to_string(_index + 1) + ": ";
-      travine::standin::SimulationRunner &runner = _server.World(_index);
+      travine::standin::SimulationRunner &runner = _server.World(0);
       // Connected after the system's own handler, so it runs after it.
       this->connections.push_back(
           runner.EventMgr().Connect<ignition::gazebo::events::Stop>(
@@ -193,6 +203,9 @@ namespace
 //////////////////////////////////////////////////
 int main()
 {
+  // The console's log file, set before its first line as the simulator's
+  // command sets it; without it, the console writes under $HOME.
+  ignLogInit(DEMO_LOG_DIR, "server_console.log");
   ignition::common::Console::SetVerbosity(4);
   ignition::common::setenv("IGN_GAZEBO_SYSTEM_PLUGIN_PATH", DEMO_SYSTEM_DIR);
   std::cout << "ECMSingleton demo: the registry in Ignition Gazebo 5's "

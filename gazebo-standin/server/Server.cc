@@ -1,84 +1,138 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "server/Server.hh"
 
-#include <stdexcept>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
 
 #include <ignition/common/Console.hh>
-#include <ignition/common/SystemPaths.hh>
-#include <ignition/plugin/Loader.hh>
+#include <ignition/common/SignalHandler.hh>
+#include <ignition/common/WorkerPool.hh>
 
 namespace travine
 {
   namespace standin
   {
-    /// \brief The server's members. The loader is declared before the
-    /// worlds, so it outlives their systems.
+    namespace
+    {
+      /// \brief Find a world name given twice, as SDFormat does.
+      /// \param[in] _worlds The worlds.
+      /// \return The first name seen again, or an empty string.
+      std::string RepeatedName(const std::vector<WorldElement> &_worlds)
+      {
+        std::set<std::string> seen;
+        for (const WorldElement &world : _worlds)
+        {
+          if (!seen.insert(world.name).second)
+          {
+            return world.name;
+          }
+        }
+        return {};
+      }
+    }  // namespace
+
+    /// \brief The server's members, declared in the simulator's order. The
+    /// server lets go of the loader before it destroys the worlds, so the
+    /// last world destroyed destroys the loader.
     class Server::Implementation
     {
     public:
-      /// \brief Where systems are looked for.
-      ignition::common::SystemPaths paths;
-
-      /// \brief Loads every system.
-      ignition::plugin::Loader loader;
+      /// \brief Runs the worlds when there are more than one.
+      ignition::common::WorkerPool workerPool{2};
 
       /// \brief The worlds, in order.
       std::vector<std::unique_ptr<SimulationRunner>> runners;
 
-      /// \brief Steps run so far.
-      uint64_t iterations = 0;
+      /// \brief Guards the control service's stop thread.
+      std::mutex stopMutex;
+
+      /// \brief The control service's stop, once requested.
+      std::unique_ptr<std::thread> stopThread;
+
+      /// \brief Stops the worlds at SIGINT and SIGTERM.
+      ignition::common::SignalHandler sigHandler;
+
+      /// \brief Loads every world's systems.
+      std::shared_ptr<SystemLoader> systemLoader =
+          std::make_shared<SystemLoader>();
     };
 
     //////////////////////////////////////////////////
-    Server::Server(const std::vector<WorldElement> &_worlds,
-                   const std::string &_logDir)
+    Server::Server(const std::vector<WorldElement> &_worlds)
       : dataPtr(std::make_unique<Implementation>())
     {
-      // A relative folder would land under $HOME.
-      if (_logDir.empty() || _logDir.front() != '/')
+      this->dataPtr->sigHandler.AddCallback([this](int _signal) {
+        igndbg << "Server received signal[" << _signal << "]" << std::endl;
+        this->Stop();
+      });
+      const std::string repeated = RepeatedName(_worlds);
+      if (!repeated.empty())
       {
-        throw std::invalid_argument("the log folder [" + _logDir +
-                                    "] is not absolute");
+        ignerr << "Error Code 2 Msg: World with name[" << repeated
+               << "] already exists. Each world must have a unique name. "
+                  "Skipping this world."
+               << std::endl;
+        return;
       }
-      ignLogInit(_logDir, "server_console.log");
-      this->dataPtr->paths.SetPluginPathEnv("IGN_GAZEBO_SYSTEM_PLUGIN_PATH");
       for (const WorldElement &world : _worlds)
       {
         ignmsg << "Loading world [" << world.name << "]" << std::endl;
         this->dataPtr->runners.push_back(std::make_unique<SimulationRunner>(
-            world, this->dataPtr->loader, this->dataPtr->paths));
+            world, this->dataPtr->systemLoader));
       }
     }
 
     //////////////////////////////////////////////////
-    // Every step runs on the caller's thread, so there is no run thread to
-    // join between stopping the worlds and destroying them.
     Server::~Server()
     {
-      for (const auto &runner : this->dataPtr->runners)
+      this->Stop();
+      std::lock_guard<std::mutex> lock(this->dataPtr->stopMutex);
+      if (this->dataPtr->stopThread)
       {
-        ignmsg << "Stopping world [" << runner->Name() << "]" << std::endl;
-        runner->Stop();
-      }
-      for (auto &runner : this->dataPtr->runners)
-      {
-        const std::string name = runner->Name();
-        runner.reset();
-        ignmsg << "Destroyed world [" << name
-               << "]: its ECM, its EventManager, then its systems" << std::endl;
+        this->dataPtr->stopThread->join();
       }
     }
 
     //////////////////////////////////////////////////
     void Server::Run(uint64_t _iterations)
     {
-      for (uint64_t step = 0; step < _iterations; ++step)
+      auto &runners = this->dataPtr->runners;
+      if (runners.size() == 1)
       {
-        const uint64_t iteration = ++this->dataPtr->iterations;
-        for (const auto &runner : this->dataPtr->runners)
-        {
-          runner->Step(iteration);
-        }
+        runners.front()->Run(_iterations);
+        return;
+      }
+      for (const auto &runner : runners)
+      {
+        SimulationRunner *world = runner.get();
+        this->dataPtr->workerPool.AddWork(
+            [world, _iterations] { world->Run(_iterations); });
+      }
+      this->dataPtr->workerPool.WaitForResults();
+    }
+
+    //////////////////////////////////////////////////
+    void Server::Stop()
+    {
+      for (const auto &runner : this->dataPtr->runners)
+      {
+        runner->Stop();
+      }
+    }
+
+    //////////////////////////////////////////////////
+    void Server::RequestStop()
+    {
+      std::lock_guard<std::mutex> lock(this->dataPtr->stopMutex);
+      if (!this->dataPtr->stopThread)
+      {
+        this->dataPtr->stopThread = std::make_unique<std::thread>([this] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          this->Stop();
+        });
       }
     }
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
  * A stand-in for Ignition Gazebo 5's server: it loads each world's systems
- * with Ignition Plugin's Loader, runs steps, and shuts down in the
- * simulator's order.
+ * with one shared system loader, runs the worlds' steps, and stops and
+ * shuts down in the simulator's order. Like the simulator's Server, it
+ * never sets the console's log file: a program that embeds it calls
+ * ignLogInit() itself before its first console line, as the simulator's
+ * command does.
  */
 #ifndef GAZEBO_STANDIN_SERVER_SERVER_HH_
 #define GAZEBO_STANDIN_SERVER_SERVER_HH_
@@ -10,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "server/SimulationRunner.hh"
@@ -20,26 +22,21 @@ namespace travine
 {
   namespace standin
   {
-    /// \brief Runs worlds the way the simulator's server does, on the
-    /// calling thread.
+    /// \brief Runs worlds the way the simulator's server does.
     class Server
     {
     public:
-      /// \brief Set the console's log file, then load every world: create
-      /// its world entity and load and configure its systems, found along
-      /// IGN_GAZEBO_SYSTEM_PLUGIN_PATH.
+      /// \brief Load every world, in order: create its world entity and
+      /// load and configure its systems, found along
+      /// IGN_GAZEBO_SYSTEM_PLUGIN_PATH. Two worlds of one name are refused
+      /// as SDFormat refuses them: an error line, and no world at all. A
+      /// SIGINT or SIGTERM then stops the worlds, as in the simulator.
       /// \param[in] _worlds The worlds, in order.
-      /// \param[in] _logDir An absolute folder for the console's log file,
-      /// server_console.log, set before anything is logged, as the
-      /// simulator's command-line server does.
-      /// \throws std::invalid_argument for a relative _logDir.
-      /// \throws std::runtime_error when a system cannot be loaded.
-      Server(const std::vector<WorldElement> &_worlds,
-             const std::string &_logDir);
+      explicit Server(const std::vector<WorldElement> &_worlds);
 
-      /// \brief Shut down in the simulator's order: emit events::Stop on
-      /// every world, then destroy the worlds in order, each one's ECM,
-      /// event manager and systems in that order.
+      /// \brief Shut down in the simulator's order: stop every world, join
+      /// the control service's stop, then destroy the worlds in order (see
+      /// SimulationRunner).
       ~Server();
 
       /// \brief A server is neither copied nor moved.
@@ -49,9 +46,22 @@ namespace travine
       /// \return Never defined.
       Server &operator=(const Server &) = delete;
 
-      /// \brief Run steps of every world.
-      /// \param[in] _iterations How many steps.
+      /// \brief Run the worlds unpaused, blocking. One world runs on the
+      /// calling thread; more run each on a thread of a worker pool of
+      /// max(hardware threads, 2) threads, so a world beyond the pool's
+      /// size starts only when another has finished.
+      /// \param[in] _iterations Steps of each world; 0 runs until a stop.
       void Run(uint64_t _iterations);
+
+      /// \brief Emit events::Stop on every world, as the simulator does at
+      /// each signal, at the control service's stop and at destruction.
+      /// Any thread may call it, any number of times.
+      void Stop();
+
+      /// \brief Stop as the server-control service's stop request does:
+      /// the first request starts a thread that stops every world a
+      /// millisecond later; the destructor joins it.
+      void RequestStop();
 
       /// \brief How many worlds the server runs.
       /// \return The count.
@@ -64,7 +74,7 @@ namespace travine
       SimulationRunner &World(std::size_t _index);
 
     private:
-      /// \brief Private record: the loader and the worlds.
+      /// \brief Private record: the worlds, the loader and the threads.
       class Implementation;
 
       /// \brief The server's state.

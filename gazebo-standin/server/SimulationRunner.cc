@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "server/SimulationRunner.hh"
 
+#include <atomic>
 #include <chrono>
-#include <stdexcept>
-#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include <ignition/common/SystemPaths.hh>
+#include <ignition/common/Event.hh>
 #include <ignition/gazebo/Events.hh>
 #include <ignition/gazebo/System.hh>
 #include <ignition/gazebo/components/Name.hh>
 #include <ignition/gazebo/components/World.hh>
-#include <ignition/plugin/Loader.hh>
 
 using ignition::gazebo::Entity;
 using ignition::gazebo::EntityComponentManager;
@@ -23,70 +22,31 @@ namespace travine
 {
   namespace standin
   {
-    namespace
-    {
-      /// \brief A loaded system and the step interfaces it implements.
-      struct LoadedSystem
-      {
-        /// \brief The instance; it keeps its library loaded.
-        ignition::plugin::PluginPtr plugin;
-
-        /// \brief Its PreUpdate, or null.
-        ignition::gazebo::ISystemPreUpdate *preUpdate = nullptr;
-
-        /// \brief Its Update, or null.
-        ignition::gazebo::ISystemUpdate *update = nullptr;
-
-        /// \brief Its PostUpdate, or null.
-        ignition::gazebo::ISystemPostUpdate *postUpdate = nullptr;
-      };
-
-      /// \brief Load one system as the simulator does: find the library
-      /// along the plugin path, load it, instantiate the plugin by name and
-      /// query its interfaces.
-      /// \param[in] _element The system's <plugin> element.
-      /// \param[in] _loader The server's loader.
-      /// \param[in] _paths Where to look for the library.
-      /// \return The system.
-      /// \throws std::runtime_error when it cannot be found or is no system.
-      LoadedSystem Load(const PluginElement &_element,
-                        ignition::plugin::Loader &_loader,
-                        ignition::common::SystemPaths &_paths)
-      {
-        const std::string path = _paths.FindSharedLibrary(_element.filename);
-        if (path.empty())
-        {
-          throw std::runtime_error("no library [" + _element.filename +
-                                   "] along IGN_GAZEBO_SYSTEM_PLUGIN_PATH");
-        }
-        _loader.LoadLib(path);
-        LoadedSystem system;
-        system.plugin = _loader.Instantiate(_element.name);
-        if (!system.plugin ||
-            !system.plugin->HasInterface<ignition::gazebo::System>())
-        {
-          throw std::runtime_error("[" + path + "] has no system named [" +
-                                   _element.name + "]");
-        }
-        system.preUpdate =
-            system.plugin->QueryInterface<ignition::gazebo::ISystemPreUpdate>();
-        system.update =
-            system.plugin->QueryInterface<ignition::gazebo::ISystemUpdate>();
-        system.postUpdate =
-            system.plugin
-                ->QueryInterface<ignition::gazebo::ISystemPostUpdate>();
-        return system;
-      }
-    }  // namespace
-
     /// \brief The runner's members, declared in the simulator's order: the
-    /// systems, then the event manager, then the ECM. Members are destroyed
-    /// in reverse order, which is the point of this record.
+    /// systems, the event manager, the ECM, then the share of the loader.
+    /// Members are destroyed in reverse order, which is the point of this
+    /// record.
     class SimulationRunner::Implementation
     {
     public:
+      /// \brief Load and configure a world's systems, in SDF order.
+      /// \param[in] _world The world's SDF.
+      void LoadSystems(const WorldElement &_world);
+
+      /// \brief Advance the step's information by one unpaused step.
+      void UpdateCurrentInfo();
+
+      /// \brief Run one step of every system.
+      void Step();
+
+      /// \brief Every system's PostUpdate, each on a thread of its own.
+      void PostUpdate() const;
+
+      /// \brief The systems' <plugin> elements, which they may keep.
+      std::vector<std::shared_ptr<const sdf::Element>> elements;
+
       /// \brief The world's systems, in load order.
-      std::vector<LoadedSystem> systems;
+      std::vector<SystemPluginPtr> systems;
 
       /// \brief The world's event manager.
       EventManager eventMgr;
@@ -94,38 +54,131 @@ namespace travine
       /// \brief The world's entity-component manager.
       EntityComponentManager ecm;
 
+      /// \brief The server's loader, shared by every world.
+      std::shared_ptr<SystemLoader> systemLoader;
+
       /// \brief The world's name.
       std::string name;
 
       /// \brief The world entity, which carries the world's name.
       Entity worldEntity = 0;
+
+      /// \brief The connection of the world's own stop handler.
+      ignition::common::ConnectionPtr stopConn;
+
+      /// \brief Whether the world runs; its stop handler clears it.
+      std::atomic<bool> running{false};
+
+      /// \brief The current step, as systems receive it.
+      UpdateInfo currentInfo;
+
+      /// \brief Wall-clock time run before the current run.
+      std::chrono::steady_clock::duration ranBefore{0};
+
+      /// \brief When the current run started.
+      std::chrono::steady_clock::time_point runStart;
     };
 
     //////////////////////////////////////////////////
+    void SimulationRunner::Implementation::LoadSystems(
+        const WorldElement &_world)
+    {
+      for (const PluginElement &plugin : _world.plugins)
+      {
+        std::map<std::string, std::string> values = plugin.content;
+        values["filename"] = plugin.filename;
+        values["name"] = plugin.name;
+        auto element = std::make_shared<const sdf::Element>("plugin", values);
+        SystemPluginPtr system = this->systemLoader->LoadPlugin(*element);
+        if (!system)
+        {
+          continue;
+        }
+        this->elements.push_back(element);
+        this->systems.push_back(system);
+        auto *configure =
+            system->QueryInterface<ignition::gazebo::ISystemConfigure>();
+        if (configure != nullptr)
+        {
+          configure->Configure(this->worldEntity, element, this->ecm,
+                               this->eventMgr);
+        }
+      }
+    }
+
+    //////////////////////////////////////////////////
+    void SimulationRunner::Implementation::UpdateCurrentInfo()
+    {
+      // The simulator's default step: 1 ms, added before the step runs.
+      this->currentInfo.dt = std::chrono::milliseconds(1);
+      this->currentInfo.simTime += this->currentInfo.dt;
+      ++this->currentInfo.iterations;
+      this->currentInfo.realTime =
+          this->ranBefore + (std::chrono::steady_clock::now() - this->runStart);
+    }
+
+    //////////////////////////////////////////////////
+    void SimulationRunner::Implementation::Step()
+    {
+      for (const SystemPluginPtr &system : this->systems)
+      {
+        auto *preUpdate =
+            system->QueryInterface<ignition::gazebo::ISystemPreUpdate>();
+        if (preUpdate != nullptr)
+        {
+          preUpdate->PreUpdate(this->currentInfo, this->ecm);
+        }
+      }
+      for (const SystemPluginPtr &system : this->systems)
+      {
+        auto *update =
+            system->QueryInterface<ignition::gazebo::ISystemUpdate>();
+        if (update != nullptr)
+        {
+          update->Update(this->currentInfo, this->ecm);
+        }
+      }
+      this->PostUpdate();
+    }
+
+    //////////////////////////////////////////////////
+    void SimulationRunner::Implementation::PostUpdate() const
+    {
+      std::vector<std::thread> workers;
+      for (const SystemPluginPtr &system : this->systems)
+      {
+        auto *postUpdate =
+            system->QueryInterface<ignition::gazebo::ISystemPostUpdate>();
+        if (postUpdate != nullptr)
+        {
+          workers.emplace_back([this, postUpdate] {
+            postUpdate->PostUpdate(this->currentInfo, this->ecm);
+          });
+        }
+      }
+      for (std::thread &worker : workers)
+      {
+        worker.join();
+      }
+    }
+
+    //////////////////////////////////////////////////
     SimulationRunner::SimulationRunner(const WorldElement &_world,
-                                       ignition::plugin::Loader &_loader,
-                                       ignition::common::SystemPaths &_paths)
+                                       std::shared_ptr<SystemLoader> _loader)
       : dataPtr(std::make_unique<Implementation>())
     {
       Implementation &world = *this->dataPtr;
+      world.systemLoader = std::move(_loader);
       world.name = _world.name;
+      // The world's own handler comes first, before any system's.
+      world.stopConn = world.eventMgr.Connect<ignition::gazebo::events::Stop>(
+          [&world] { world.running = false; });
       world.worldEntity = world.ecm.CreateEntity();
       world.ecm.CreateComponent(world.worldEntity,
                                 ignition::gazebo::components::World());
       world.ecm.CreateComponent(
           world.worldEntity, ignition::gazebo::components::Name(_world.name));
-      for (const PluginElement &element : _world.plugins)
-      {
-        world.systems.push_back(Load(element, _loader, _paths));
-        auto *configure =
-            world.systems.back()
-                .plugin->QueryInterface<ignition::gazebo::ISystemConfigure>();
-        if (configure != nullptr)
-        {
-          configure->Configure(world.worldEntity, nullptr, world.ecm,
-                               world.eventMgr);
-        }
-      }
+      world.LoadSystems(_world);
     }
 
     //////////////////////////////////////////////////
@@ -134,43 +187,20 @@ namespace travine
     SimulationRunner::~SimulationRunner() = default;
 
     //////////////////////////////////////////////////
-    void SimulationRunner::Step(uint64_t _iteration)
+    void SimulationRunner::Run(uint64_t _iterations)
     {
       Implementation &world = *this->dataPtr;
-      UpdateInfo info;
-      info.dt = std::chrono::milliseconds(1);
-      info.simTime = info.dt * static_cast<int64_t>(_iteration - 1);
-      info.iterations = _iteration;
-
-      for (const LoadedSystem &system : world.systems)
+      world.currentInfo.paused = false;
+      world.runStart = std::chrono::steady_clock::now();
+      world.running = true;
+      for (uint64_t done = 0;
+           world.running && (_iterations == 0 || done < _iterations); ++done)
       {
-        if (system.preUpdate != nullptr)
-        {
-          system.preUpdate->PreUpdate(info, world.ecm);
-        }
+        world.UpdateCurrentInfo();
+        world.Step();
       }
-      for (const LoadedSystem &system : world.systems)
-      {
-        if (system.update != nullptr)
-        {
-          system.update->Update(info, world.ecm);
-        }
-      }
-      const EntityComponentManager &ecm = world.ecm;
-      std::vector<std::thread> workers;
-      for (const LoadedSystem &system : world.systems)
-      {
-        if (system.postUpdate != nullptr)
-        {
-          workers.emplace_back([&info, &ecm, &system] {
-            system.postUpdate->PostUpdate(info, ecm);
-          });
-        }
-      }
-      for (std::thread &worker : workers)
-      {
-        worker.join();
-      }
+      world.ranBefore = world.currentInfo.realTime;
+      world.running = false;
     }
 
     //////////////////////////////////////////////////

@@ -13,41 +13,31 @@
 #include <ignition/gazebo/EntityComponentManager.hh>
 #include <ignition/gazebo/EventManager.hh>
 
+#include "server/SystemLoader.hh"
 #include "server/WorldElement.hh"
-
-namespace ignition
-{
-  namespace common
-  {
-    class SystemPaths;
-  }  // namespace common
-  namespace plugin
-  {
-    class Loader;
-  }  // namespace plugin
-}  // namespace ignition
 
 namespace travine
 {
   namespace standin
   {
     /// \brief A world: its systems, its event manager and its
-    /// entity-component manager. When it is destroyed, the ECM goes first,
-    /// then the event manager, then the systems, so a system's destructor
-    /// runs after both managers are gone.
+    /// entity-component manager, and its share of the server's system
+    /// loader. When it is destroyed, it lets go of the loader first (the
+    /// last world to do so destroys it, and with it the systems of the
+    /// worlds destroyed before), then the ECM goes, then the event manager,
+    /// then the world's own hold on its systems.
     class SimulationRunner
     {
     public:
-      /// \brief Create the world entity, named after the world, then load
-      /// the world's systems and configure each one. Systems get no SDF
-      /// element: their _sdf is null.
+      /// \brief Connect the world's own stop handler to events::Stop,
+      /// create the world entity, named after the world, then load the
+      /// world's systems and configure each one with its <plugin> element.
+      /// A system that fails to load is left out after an error line. The
+      /// stand-in loads no default systems when none loaded.
       /// \param[in] _world The world's SDF.
-      /// \param[in] _loader The server's plugin loader.
-      /// \param[in] _paths Where to look for system libraries.
-      /// \throws std::runtime_error when a system cannot be loaded.
+      /// \param[in] _loader The server's system loader.
       SimulationRunner(const WorldElement &_world,
-                       ignition::plugin::Loader &_loader,
-                       ignition::common::SystemPaths &_paths);
+                       std::shared_ptr<SystemLoader> _loader);
 
       /// \brief Destroy the world; see the class.
       ~SimulationRunner();
@@ -59,10 +49,14 @@ namespace travine
       /// \return Never defined.
       SimulationRunner &operator=(const SimulationRunner &) = delete;
 
-      /// \brief Run one step: every PreUpdate, then every Update, on this
-      /// thread, then every PostUpdate, each on a worker thread of its own.
-      /// \param[in] _iteration The step's number, from 1.
-      void Step(uint64_t _iteration);
+      /// \brief Run steps unpaused on this thread until the world is
+      /// stopped or has run the steps asked. A stop received before the
+      /// call does not end it: like the simulator's, the loop starts
+      /// running again. Each step calls every PreUpdate, then every Update,
+      /// on this thread, then every PostUpdate, each on a worker thread of
+      /// its own.
+      /// \param[in] _iterations How many steps; 0 runs until a stop.
+      void Run(uint64_t _iterations);
 
       /// \brief Stop the world: emit events::Stop on its event manager.
       void Stop();

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
  * What the stand-in server reads of a world's SDF: the world's name and
- * its <plugin filename="..." name="..."/> elements.
+ * its <plugin filename="..." name="..."> elements, with their children's
+ * text.
  */
 #ifndef GAZEBO_STANDIN_SERVER_WORLDELEMENT_HH_
 #define GAZEBO_STANDIN_SERVER_WORLDELEMENT_HH_
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ namespace travine
 
       /// \brief The system's plugin name: its class's qualified name.
       std::string name;
+
+      /// \brief The text of the element's children, by name.
+      std::map<std::string, std::string> content = {};
     };
 
     /// \brief A <world> element.

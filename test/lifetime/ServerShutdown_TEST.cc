@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The example system, built as its users build it, in the stand-in server
- * shut down in Ignition Gazebo 5's order: the server emits the stop event
+ * The example system, built as its users build it, in stand-in servers
+ * shut down in Ignition Gazebo 5's order: a server emits the stop event
  * on every world, then destroys each world's ECM, its event manager and
  * its systems, in that order. No world may still be in the registry when
- * its ECM is destroyed, the registry must be empty once the server is
+ * its ECM is destroyed, the registry must be empty once the servers are
  * gone, and the normal path writes no error line beyond a refused store.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <ignition/common/Console.hh>
 #include <ignition/common/Util.hh>
 
 #include "server/Server.hh"
@@ -36,14 +38,15 @@ namespace
   using Managers = std::pair<ignition::gazebo::EntityComponentManager *,
                              ignition::gazebo::EventManager *>;
 
-  /// \brief One server to run and shut down.
+  /// \brief Servers to run in one process, then shut down in order.
   struct ShutdownCase
   {
     /// \brief The case's name.
     const char *name;
 
-    /// \brief The worlds' names, each world with the example system.
-    std::vector<std::string> worlds;
+    /// \brief Each server's worlds' names, each world with the example
+    /// system.
+    std::vector<std::vector<std::string>> servers;
 
     /// \brief The error lines expected from loading to shutdown.
     std::vector<std::string> errors;
@@ -62,11 +65,28 @@ namespace
   class ServerShutdown : public ::testing::TestWithParam<ShutdownCase>
   {
   protected:
-    /// \brief Let the server find the example system.
-    void SetUp() override
+    /// \brief Set the console's log file before its first line, as the
+    /// simulator's command does, and let the servers find the example
+    /// system.
+    static void SetUpTestSuite()
     {
+      ignLogInit(SERVER_LOG_DIR, "server_console.log");
       ignition::common::setenv("IGN_GAZEBO_SYSTEM_PLUGIN_PATH",
                                SYSTEM_PLUGIN_DIR);
+    }
+
+    /// \brief A server's worlds, each with the example system.
+    /// \param[in] _names The worlds' names.
+    /// \return The worlds.
+    static std::vector<WorldElement> Worlds(
+        const std::vector<std::string> &_names)
+    {
+      std::vector<WorldElement> worlds;
+      for (const std::string &name : _names)
+      {
+        worlds.push_back({name, {kSystem}});
+      }
+      return worlds;
     }
 
     /// \brief The registry, which this program keeps loaded.
@@ -78,11 +98,6 @@ namespace
 TEST_P(ServerShutdown, EachWorldLeavesTheRegistryBeforeItsECMIsDestroyed)
 {
   const ShutdownCase &shutdown = GetParam();
-  std::vector<WorldElement> worlds;
-  for (const std::string &name : shutdown.worlds)
-  {
-    worlds.push_back({name, {kSystem}});
-  }
   // What the registry hands out for each name, and what it should: the
   // managers of the first world of that name.
   std::map<std::string, Managers> fetched;
@@ -90,25 +105,39 @@ TEST_P(ServerShutdown, EachWorldLeavesTheRegistryBeforeItsECMIsDestroyed)
   std::vector<std::string> heldAtDestruction;
 
   const travine::test::ConsoleLines lines = travine::test::CaptureConsole([&] {
-    Server server(worlds, SERVER_LOG_DIR);
-    for (std::size_t index = 0; index < worlds.size(); ++index)
+    std::vector<std::unique_ptr<Server>> servers;
+    for (const std::vector<std::string> &names : shutdown.servers)
     {
-      const std::string &name = worlds[index].name;
-      firstWorlds.emplace(name, Managers{&server.World(index).ECM(),
-                                         &server.World(index).EventMgr()});
-      server.World(index).ECM().onDestroyed = [this, &heldAtDestruction, name] {
-        if (this->registry.hasWorld(name))
-        {
-          heldAtDestruction.push_back(name);
-        }
-      };
+      servers.push_back(std::make_unique<Server>(Worlds(names)));
+      Server &server = *servers.back();
+      ASSERT_EQ(server.WorldCount(), names.size());
+      for (std::size_t index = 0; index < names.size(); ++index)
+      {
+        const std::string &name = names[index];
+        firstWorlds.emplace(name, Managers{&server.World(index).ECM(),
+                                           &server.World(index).EventMgr()});
+        server.World(index).ECM().onDestroyed = [this, &heldAtDestruction,
+                                                 name] {
+          if (this->registry.hasWorld(name))
+          {
+            heldAtDestruction.push_back(name);
+          }
+        };
+      }
     }
     for (const auto &world : firstWorlds)
     {
       fetched[world.first] = {this->registry.getECM(world.first),
                               this->registry.getEventManager(world.first)};
     }
-    server.Run(2);
+    for (auto &server : servers)
+    {
+      server->Run(2);
+    }
+    for (auto &server : servers)
+    {
+      server.reset();
+    }
   });
 
   EXPECT_EQ(fetched, firstWorlds);
@@ -123,12 +152,31 @@ TEST_P(ServerShutdown, EachWorldLeavesTheRegistryBeforeItsECMIsDestroyed)
 INSTANTIATE_TEST_SUITE_P(
     Worlds, ServerShutdown,
     ::testing::Values(
-        ShutdownCase{"TwoNames", {"shapes", "warehouse"}, {}},
-        // The second world's store is refused; at its stop it cleans
+        ShutdownCase{"TwoNames", {{"shapes", "warehouse"}}, {}},
+        // The second server's store is refused; at its stop it cleans
         // nothing, so no "not found" line follows.
-        ShutdownCase{"OneNameTwice",
-                     {"default", "default"},
+        ShutdownCase{"OneNameInTwoServers",
+                     {{"default"}, {"default"}},
                      {"Resources of world default have been already stored"}}),
     [](const ::testing::TestParamInfo<ShutdownCase> &_info) {
       return std::string(_info.param.name);
     });
+
+//////////////////////////////////////////////////
+// SDFormat refuses two worlds of one name in one document, and the server
+// then creates no world: nothing is stored and nothing is cleaned.
+TEST_F(ServerShutdown, TwoWorldsOfOneNameAreRefused)
+{
+  std::size_t worlds = 1;
+  const travine::test::ConsoleLines lines = travine::test::CaptureConsole([&] {
+    Server server(Worlds({"default", "default"}));
+    worlds = server.WorldCount();
+    EXPECT_FALSE(this->registry.hasWorld("default"));
+    server.Run(2);
+  });
+
+  EXPECT_EQ(worlds, 0u);
+  EXPECT_THAT(this->registry.worldNames(), ::testing::IsEmpty());
+  EXPECT_THAT(lines.err, ::testing::ElementsAre(::testing::HasSubstr(
+                             "World with name[default] already exists.")));
+}

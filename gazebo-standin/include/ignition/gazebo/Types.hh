@@ -15,8 +15,12 @@ namespace ignition
       /// \brief What the server tells its systems about each step.
       struct UpdateInfo
       {
-        /// \brief Simulated time at the start of the step.
+        /// \brief Simulated time at the end of the step.
         std::chrono::steady_clock::duration simTime{0};
+
+        /// \brief Wall-clock time the world has run for, paused time
+        /// excluded.
+        std::chrono::steady_clock::duration realTime{0};
 
         /// \brief Simulated time that the step advances by.
         std::chrono::steady_clock::duration dt{0};
@@ -24,8 +28,8 @@ namespace ignition
         /// \brief Steps run so far, this one included.
         uint64_t iterations{0};
 
-        /// \brief Whether the simulation is paused.
-        bool paused{false};
+        /// \brief Whether the simulation is paused; a world starts paused.
+        bool paused{true};
       };
     }  // namespace v5
   }  // namespace gazebo
