@@ -65,7 +65,10 @@ TEST(BlockedSignals, SigintReachesTheHostWhichStopsTheServer)
       server->Run(true, 0, false);
       interrupter.join();
       waiter.join();
-      heldAfterRun = ECMSingleton::Instance().hasWorld("default");
+      // The service's stop ends the run before the example's handler of
+      // it, which runs after the runner's own, has cleaned.
+      heldAfterRun = !travine::test::WaitUntil(
+          [] { return !ECMSingleton::Instance().hasWorld("default"); });
     });
 
     EXPECT_FALSE(heldAfterRun) << "the example skipped the service's stop";

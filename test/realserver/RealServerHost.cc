@@ -154,11 +154,11 @@ std::unique_ptr<ignition::gazebo::Server> travine::test::StartServer(
 }
 
 //////////////////////////////////////////////////
-bool travine::test::WaitForSteps(const WorldRecord &_record, int _steps)
+bool travine::test::WaitUntil(const std::function<bool()> &_condition)
 {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (_record.steps < _steps)
+  while (!_condition())
   {
     if (std::chrono::steady_clock::now() > deadline)
     {
@@ -167,6 +167,12 @@ bool travine::test::WaitForSteps(const WorldRecord &_record, int _steps)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+//////////////////////////////////////////////////
+bool travine::test::WaitForSteps(const WorldRecord &_record, int _steps)
+{
+  return WaitUntil([&_record, _steps] { return _record.steps >= _steps; });
 }
 
 //////////////////////////////////////////////////

@@ -9,6 +9,7 @@
 #define TEST_REALSERVER_REALSERVERHOST_HH_
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,11 @@ namespace travine
     /// \return The server, not yet running.
     std::unique_ptr<ignition::gazebo::Server> StartServer(
         const std::string &_sdf, WorldRecord &_record);
+
+    /// \brief Wait until a condition holds.
+    /// \param[in] _condition The condition.
+    /// \return False when it did not hold within seconds.
+    bool WaitUntil(const std::function<bool()> &_condition);
 
     /// \brief Wait until a world has taken some steps.
     /// \param[in] _record The world.
