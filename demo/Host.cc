@@ -1,50 +1,45 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The demo's host: two stand-ins of the simulator's server in one
- * process, each running a world named "default" with the example system
- * example::RegisterWorld, which stores its world's managers in the
- * registry and removes them when the world stops. A module standing for an
- * in-process language binding, loaded with Ignition Plugin's Loader, finds
- * the worlds by name with no link to that system. The host does not link
- * the registry: it asks the binding, which keeps the library loaded after
- * the server has gone.
+ * The demo's host: two servers in one process, each running a world named
+ * "default" with the example system example::RegisterWorld, which stores
+ * its world's managers in the registry and removes them when the world
+ * stops. The consumer example's plugin, loaded with Ignition Plugin's
+ * Loader as a module standing for an in-process language binding, finds
+ * the world by name with no link to that system. The host does not link
+ * the registry: it asks the consumer, which keeps the library loaded after
+ * the servers have gone.
  *
- * It tells the shutdown step by step and exits non-zero when any answer is
- * not the expected one.
+ * The servers are Ignition Gazebo 5's own where the demo was built with
+ * the simulator, the repository's stand-in otherwise. The host tells the
+ * shutdown step by step and exits non-zero when any answer is not the
+ * expected one.
  */
+#include <unistd.h>
+
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ignition/common/Console.hh>
 #include <ignition/common/Util.hh>
 #include <ignition/gazebo/Events.hh>
+#include <ignition/gazebo/Util.hh>
+#include <ignition/gazebo/components/Component.hh>
+#include <ignition/gazebo/components/Factory.hh>
 #include <ignition/plugin/Loader.hh>
 
-#include "WorldLookup.hh"
-#include "server/Server.hh"
+#include "DemoServer.hh"
+#include "WorldFinder.hh"
 
-using travine::demo::WorldLookup;
-using travine::standin::Server;
+using travine::demo::DemoServer;
 
 namespace
 {
-  /// \brief Put the stored world names in words.
-  /// \param[in] _names The names.
-  /// \return The names quoted, or "(none)".
-  std::string Names(const std::vector<std::string> &_names)
-  {
-    std::string text;
-    for (const std::string &name : _names)
-    {
-      text += (text.empty() ? "\"" : ", \"") + name + "\"";
-    }
-    return text.empty() ? "(none)" : text;
-  }
-
   /// \brief Print a step's title.
   /// \param[in] _title The title.
   void Step(const std::string &_title)
@@ -63,22 +58,55 @@ namespace
     return _expected;
   }
 
-  /// \brief The demo, with the binding it asks.
+  /// \brief Runs a callback when it is destroyed: held by what the
+  /// simulator destroys, it tells when that goes.
+  class OnDestruction
+  {
+  public:
+    /// \brief Keep the callback.
+    /// \param[in] _callback What to run.
+    explicit OnDestruction(std::function<void()> _callback)
+      : callback(std::move(_callback))
+    {
+    }
+
+    /// \brief Run the callback.
+    ~OnDestruction()
+    {
+      this->callback();
+    }
+
+    OnDestruction(const OnDestruction &) = delete;
+    OnDestruction &operator=(const OnDestruction &) = delete;
+
+  private:
+    /// \brief What to run.
+    std::function<void()> callback;
+  };
+
+  /// \brief A component of the host's own on the world entity: the ECM
+  /// destroys its data, the last copy of the pointer, with itself.
+  using EcmWatch =
+      ignition::gazebo::components::Component<std::shared_ptr<OnDestruction>,
+                                              class EcmWatchTag>;
+  IGN_GAZEBO_REGISTER_COMPONENT("travine_demo.components.EcmWatch", EcmWatch)
+
+  /// \brief The demo, with the consumer it asks.
   class Demo
   {
   public:
-    /// \brief Load the binding module.
+    /// \brief Load the consumer's module.
     Demo()
     {
-      this->loader.LoadLib(DEMO_BINDING_LIBRARY);
-      this->binding = this->loader.Instantiate("travine::demo::Binding");
-      this->lookup = this->binding
-                         ? this->binding->QueryInterface<WorldLookup>()
+      this->loader.LoadLib(DEMO_CONSUMER_LIBRARY);
+      this->consumer = this->loader.Instantiate("example::WorldFinderPlugin");
+      this->finder = this->consumer
+                         ? this->consumer->QueryInterface<example::WorldFinder>()
                          : nullptr;
-      if (this->lookup == nullptr)
+      if (this->finder == nullptr)
       {
-        throw std::runtime_error("no travine::demo::Binding in " +
-                                 std::string(DEMO_BINDING_LIBRARY));
+        throw std::runtime_error("no example::WorldFinderPlugin in " +
+                                 std::string(DEMO_CONSUMER_LIBRARY));
       }
     }
 
@@ -92,26 +120,22 @@ namespace
           "IGN_GAZEBO_SYSTEM_PLUGIN_PATH. The second world's store is "
           "refused: the first\n   registration of a name stays.");
       const std::string world = "default";
-      std::vector<std::unique_ptr<Server>> servers;
+      std::vector<std::unique_ptr<DemoServer>> servers;
       for (int count = 0; count < 2; ++count)
       {
-        servers.push_back(std::make_unique<Server>(
-            std::vector<travine::standin::WorldElement>{{world, {kSystem}}}));
+        servers.push_back(DemoServer::Create(world));
       }
 
       Step(
-          "2. The binding, with no link to the system, finds the world by "
+          "2. The consumer, with no link to the system, finds the world by "
           "name, and asks for\n   \"lunar\", which nobody stored.");
-      const std::vector<std::string> names = this->lookup->WorldNames();
-      bool ok =
-          Tell("worldNames() -> " + Names(names), names == std::vector{world});
-      ok &= Tell("getECM(\"default\") -> world 1's ECM",
-                 this->lookup->ECM(world) == &servers[0]->World(0).ECM());
-      ok &= Tell(
-          "getEventManager(\"default\") -> world 1's EventManager",
-          this->lookup->EventMgr(world) == &servers[0]->World(0).EventMgr());
+      bool ok = Tell("getECM(\"default\") -> world 1's ECM",
+                     this->finder->FindECM(world) == &servers[0]->ECM());
+      ok &= Tell("getEventManager(\"default\") -> world 1's EventManager",
+                 this->finder->FindEventManager(world) ==
+                     &servers[0]->EventMgr());
       ok &= Tell("getECM(\"lunar\") -> null",
-                 this->lookup->ECM("lunar") == nullptr);
+                 this->finder->FindECM("lunar") == nullptr);
 
       Step("3. Each server runs 3 steps.");
       for (const auto &server : servers)
@@ -135,10 +159,10 @@ namespace
       }
 
       Step(
-          "5. The registry, asked through the binding, which kept the "
+          "5. The registry, asked through the consumer, which kept the "
           "library loaded.");
-      const std::vector<std::string> left = this->lookup->WorldNames();
-      ok &= Tell("worldNames() -> " + Names(left), left.empty());
+      ok &= Tell("getECM(\"default\") -> null",
+                 this->finder->FindECM(world) == nullptr);
       return ok && this->watchedOk;
     }
 
@@ -148,22 +172,27 @@ namespace
     /// \param[in] _server The server of the world.
     /// \param[in] _index The world's place among the servers.
     /// \param[in] _world The world's name.
-    void Watch(Server &_server, std::size_t _index, const std::string &_world)
+    void Watch(DemoServer &_server, std::size_t _index,
+               const std::string &_world)
     {
       const std::string label = "world " + std::to_string(_index + 1) + ": ";
-      travine::standin::SimulationRunner &runner = _server.World(0);
-      // Connected after the system's own handler, so it runs after it.
+      auto tell = [this, label, _world](const std::string &_when) {
+        return [this, label, _world, _when] {
+          this->TellGone(label + _when, _world);
+        };
+      };
+      // Connected after the system's own handler, so it runs after it. Its
+      // callback holds a watch that the event destroys with itself, in the
+      // EventManager's destructor.
       this->connections.push_back(
-          runner.EventMgr().Connect<ignition::gazebo::events::Stop>(
-              [this, label, _world]() {
-                this->TellGone(label + "stop event handled", _world);
-              }));
-      runner.ECM().onDestroyed = [this, label, _world]() {
-        this->TellGone(label + "ECM destroyed", _world);
-      };
-      runner.EventMgr().onDestroyed = [this, label, _world]() {
-        this->TellGone(label + "EventManager destroyed", _world);
-      };
+          _server.EventMgr().Connect<ignition::gazebo::events::Stop>(
+              [stopped = tell("stop event handled"),
+               watch = std::make_shared<OnDestruction>(
+                   tell("EventManager destroyed"))] { stopped(); }));
+      ignition::gazebo::EntityComponentManager &ecm = _server.ECM();
+      ecm.CreateComponent(ignition::gazebo::worldEntity(ecm),
+                          EcmWatch(std::make_shared<OnDestruction>(
+                              tell("ECM destroyed"))));
     }
 
     /// \brief Tell what the registry answers for a world that must be
@@ -172,26 +201,22 @@ namespace
     /// \param[in] _world The world's name.
     void TellGone(const std::string &_when, const std::string &_world)
     {
-      const bool held = this->lookup->HasWorld(_world);
+      const bool held = this->finder->FindECM(_world) != nullptr;
       this->watchedOk &= Tell(_when + ", hasWorld(\"" + _world + "\") -> " +
                                   (held ? "true" : "false"),
                               !held);
     }
 
-    /// \brief The system of every world.
-    const travine::standin::PluginElement kSystem{"libregister_world.so",
-                                                  "example::RegisterWorld"};
-
-    /// \brief Loads the binding.
+    /// \brief Loads the consumer.
     ignition::plugin::Loader loader;
 
-    /// \brief The binding's plugin; it keeps the module loaded.
-    ignition::plugin::PluginPtr binding;
+    /// \brief The consumer's plugin; it keeps the module loaded.
+    ignition::plugin::PluginPtr consumer;
 
-    /// \brief The binding's lookups.
-    WorldLookup *lookup = nullptr;
+    /// \brief The consumer's lookups.
+    example::WorldFinder *finder = nullptr;
 
-    /// \brief The host's connections to the worlds' stop events; they may
+    /// \brief The host's connections to the worlds' stop events; they
     /// outlive the events.
     std::vector<ignition::common::ConnectionPtr> connections;
 
@@ -206,10 +231,17 @@ int main()
   // The console's log file, set before its first line as the simulator's
   // command sets it; without it, the console writes under $HOME.
   ignLogInit(DEMO_LOG_DIR, "server_console.log");
-  ignition::common::Console::SetVerbosity(4);
+  // Errors, warnings and the servers' messages; not their debug lines.
+  ignition::common::Console::SetVerbosity(3);
   ignition::common::setenv("IGN_GAZEBO_SYSTEM_PLUGIN_PATH", DEMO_SYSTEM_DIR);
+  // The servers' transport stays on this machine, in a partition of the
+  // demo's own.
+  ignition::common::setenv("IGN_IP", "127.0.0.1");
+  ignition::common::setenv("IGN_PARTITION",
+                           "ecmsingleton-demo-" + std::to_string(getpid()));
   std::cout << "ECMSingleton demo: the registry in Ignition Gazebo 5's "
-               "lifecycle, on a stand-in server.\nThe console's log file: "
+               "lifecycle, on "
+            << DemoServer::Kind() << ".\nThe console's log file: "
             << DEMO_LOG_DIR << "/server_console.log" << std::endl;
   try
   {

@@ -2,20 +2,30 @@
 # SPDX-License-Identifier: Apache-2.0
 # Installs what the demo needs and is missing (a compiler, CMake, Ignition
 # Common and Ignition Plugin), builds the registry and its plugin demo, and
-# runs the demo: a stand-in of the simulator's server runs two worlds with
-# the example system, which stores each world in the registry, a module
-# standing for a language binding finds them by name, and the server shuts
-# down in Ignition Gazebo 5's order. The build folder, build/demo, is the
-# demo's own and leaves the tests and the benchmark out, so that neither
-# GoogleTest nor Google Benchmark is needed.
+# runs the demo: two servers in one process each run a world named
+# "default" with the example system, which stores the world in the
+# registry (the second store is refused), the consumer example's plugin
+# finds it by name, and the servers shut down in Ignition Gazebo 5's
+# order. The servers are Ignition Gazebo 5's own where the simulator is
+# installed, or where scripts/gazebo5.sh built its server core into
+# build/gazebo5/install (GAZEBO5_SOURCE, when set, names the source to
+# build it from), and the repository's stand-in otherwise; the demo says
+# which. The build folder, build/demo, is the demo's own and leaves the
+# tests and the benchmark out, so that neither GoogleTest nor Google
+# Benchmark is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh demo
 
+core=${PWD}/build/gazebo5/install
+if [ -n "${GAZEBO5_SOURCE:-}" ]; then
+  bash scripts/gazebo5.sh "${GAZEBO5_SOURCE}" "${core}"
+fi
+
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DECMSINGLETON_BUILD_DEMO=ON -DECMSINGLETON_BUILD_TESTS=OFF \
-  -DECMSINGLETON_BUILD_BENCHMARKS=OFF
+  -DECMSINGLETON_BUILD_BENCHMARKS=OFF -DCMAKE_PREFIX_PATH="${core}"
 cmake --build build/demo -j "$(nproc)" --target demo_host
 echo
 build/demo/demo/demo_host

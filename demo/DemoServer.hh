@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: Apache-2.0
+/*
+ * A server that runs one world with the example system: Ignition Gazebo
+ * 5's own where the demo was built with the simulator (RealServer.cc), the
+ * repository's stand-in otherwise (StandinServer.cc).
+ */
+#ifndef DEMO_DEMOSERVER_HH_
+#define DEMO_DEMOSERVER_HH_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <ignition/gazebo/EntityComponentManager.hh>
+#include <ignition/gazebo/EventManager.hh>
+
+namespace travine
+{
+  namespace demo
+  {
+    /// \brief A server running one world whose only system is
+    /// example::RegisterWorld, found along IGN_GAZEBO_SYSTEM_PLUGIN_PATH.
+    class DemoServer
+    {
+    public:
+      /// \brief Create a server and load its world.
+      /// \param[in] _world The world's name.
+      /// \return The server, not yet running.
+      static std::unique_ptr<DemoServer> Create(const std::string &_world);
+
+      /// \brief Which server this is, in words.
+      /// \return The server's kind.
+      static const char *Kind();
+
+      /// \brief Stop and destroy the world, as the server does.
+      virtual ~DemoServer() = default;
+
+      /// \brief Run the world.
+      /// \param[in] _steps The steps to run, blocking.
+      virtual void Run(uint64_t _steps) = 0;
+
+      /// \brief The world's entity-component manager.
+      /// \return The manager.
+      virtual ignition::gazebo::EntityComponentManager &ECM() = 0;
+
+      /// \brief The world's event manager.
+      /// \return The manager.
+      virtual ignition::gazebo::EventManager &EventMgr() = 0;
+    };
+  }  // namespace demo
+}  // namespace travine
+
+#endif
