@@ -98,13 +98,13 @@ namespace
     void PreUpdate(const ignition::gazebo::UpdateInfo & /*_info*/,
                    ignition::gazebo::EntityComponentManager & /*_ecm*/) override
     {
+      // hasWorld() takes the registry's lock like every lookup, and writes
+      // no console line when another thread's stop has just removed the
+      // world.
       const ECMSingleton &registry = ECMSingleton::Instance();
       for (int lookup = 0; lookup < this->record.lookupsPerStep; ++lookup)
       {
-        if (registry.hasWorld(this->record.name))
-        {
-          static_cast<void>(registry.getECM(this->record.name));
-        }
+        static_cast<void>(registry.hasWorld(this->record.name));
       }
       ++this->record.steps;
     }
