@@ -29,6 +29,7 @@ cmake --build "${build}" -j 2 --target ECMSingleton_BENCH >/dev/null
 
 home=$(mktemp -d)
 trap 'rm -rf "${home}"' EXIT
+mkdir "${home}/.ignition"
 
 # run REPORT FILTER [ARGS...]: the measurements whose names match FILTER.
 run() {
