@@ -5,12 +5,18 @@
 # Debian packages' lintian check), the same tests under the sanitizers,
 # built with clang together with the fuzz target, and under valgrind; the
 # workspace a colcon user builds, with every test of its packages; the ABI
-# check against the release; the API reference; the license lines. A ctest
+# check against the release; the API reference; the license lines; and the
+# plain suite once more with CMake 3.16, the declared minimum. A ctest
 # suite fails when any of its tests did not run, so that no missing tool
 # goes unnoticed. Every suite runs even when an earlier one failed. The
-# last line is the verdict, "suites: N passed, M failed", with the failed
-# suites named on the line before it; the exit status is non-zero when any
-# failed.
+# run ends with one line per failed suite naming its failed tests (or, for
+# a suite without tests, its first error), and the last line is the
+# verdict, "suites: N passed, M failed"; the exit status is non-zero when
+# any failed.
+#
+# The CMake 3.16 suite unpacks the relocatable build of CMake 3.16.3 that
+# CMAKE_3_16_TARBALL names, by default the one in ../shared/cmake-3.16.3/
+# beside the repository; without it, that suite is reported as skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,9 +25,15 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 passed=()
 failed=()
+skipped=()
+# CMake 3.16.3, for the suite that checks the declared minimum.
+cmake_tarball=${CMAKE_3_16_TARBALL:-../shared/cmake-3.16.3/cmake-3.16.3-debian12-x86_64.tar.gz}
+logs=build/suite-logs
+mkdir -p "${logs}"
 
 # run_suite NAME COMMAND...: runs one suite in a subshell that stops at its
-# first failing command, and records whether it passed.
+# first failing command, keeps its output in build/suite-logs/NAME.log, and
+# records whether it passed.
 run_suite() {
   local name=$1 start=$SECONDS status
   shift
@@ -30,8 +42,8 @@ run_suite() {
   (
     set -e
     "$@"
-  )
-  status=$?
+  ) 2>&1 | tee "${logs}/${name}.log"
+  status=${PIPESTATUS[0]}
   set -e
   if [ "$status" -eq 0 ]; then
     passed+=("$name")
@@ -42,13 +54,26 @@ run_suite() {
   fi
 }
 
+# failures NAME: one line naming what failed in suite NAME, read from its
+# log: the tests of ctest's lists of failed tests and of tests that did not
+# run, with their status; for a suite without such a list, its first error
+# line, else its last line.
+failures() {
+  awk -v suite="$1" -f scripts/failures.awk "${logs}/$1.log"
+}
+
 # run_ctest BUILD CTEST_ARGS...: runs the tests of BUILD; fails when one
 # fails, when there is none, or when one did not run (skipped for a missing
-# tool, or disabled).
+# tool, or disabled). CMake 3.16's ctest accepts --no-tests=error but
+# ignores it, so the count of listed tests is checked first.
 run_ctest() {
   local build=$1 log
   shift
   log=$build/ctest-output.log
+  if (cd "${build}" && ctest -N) | grep -q '^Total Tests: 0$'; then
+    echo "FAIL: ctest finds no tests in ${build}" >&2
+    return 1
+  fi
   (cd "${build}" && ctest --output-on-failure --no-tests=error \
     -j "${jobs}" "$@") | tee "${log}"
   if grep -q '^The following tests did not run:' "${log}"; then
@@ -66,6 +91,18 @@ ctest_suite() {
     -DECMSINGLETON_BUILD_TESTS=ON -DECMSINGLETON_WERROR=ON "$@"
   cmake --build "build/${name}" -j "${jobs}"
   run_ctest "build/${name}"
+}
+
+# The plain suite built and run with CMake 3.16.3, unpacked into
+# build/cmake-3.16.3 and first on PATH, so that the projects that the
+# tests configure (the examples, the packaging tests' projects) use it too.
+cmake_3_16_suite() {
+  rm -rf build/cmake-3.16.3
+  tar -xzf "${cmake_tarball}" -C build
+  PATH=${PWD}/build/cmake-3.16.3/bin:${PATH}
+  cmake --version | grep -q '^cmake version 3[.]16[.]'
+  ctest --version | grep -q '^ctest version 3[.]16[.]'
+  ctest_suite cmake-3.16
 }
 
 # The fault-injection test replaces operator new; valgrind must leave that
@@ -94,8 +131,14 @@ colcon_suite() {
     colcon test --paths src/* --ctest-args "-j${jobs}"
     colcon test-result --all | tee test-result.log
   )
-  grep -q '^Summary: [1-9][0-9]* tests\?, 0 errors, 0 failures,' \
-    "${ws}/test-result.log"
+  if ! grep -q '^Summary: [1-9][0-9]* tests\?, 0 errors, 0 failures,' \
+    "${ws}/test-result.log"; then
+    # ctest's lists of failed tests, from each package's test log, so that
+    # the run's summary names them.
+    sed -n '/^The following tests/,/^[^[:space:]]/p' \
+      "${ws}"/log/latest_test/*/stdout_stderr.log
+    return 1
+  fi
 }
 
 # The API reference, whose Doxygen warnings are errors.
@@ -126,10 +169,18 @@ run_suite colcon colcon_suite
 run_suite abi bash scripts/abi-check.sh
 run_suite doc doc_suite
 run_suite license bash scripts/spdx.sh --check
+if [ -f "${cmake_tarball}" ]; then
+  run_suite cmake-3.16 cmake_3_16_suite
+else
+  skipped+=("SKIPPED: cmake-3.16 suite: no CMake 3.16 at ${cmake_tarball} (set CMAKE_3_16_TARBALL)")
+fi
 
 echo
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "Failed suites: ${failed[*]}"
-fi
+for line in "${skipped[@]}"; do
+  echo "${line}"
+done
+for name in "${failed[@]}"; do
+  failures "${name}"
+done
 echo "suites: ${#passed[@]} passed, ${#failed[@]} failed"
 [ ${#failed[@]} -eq 0 ]
