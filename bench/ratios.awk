@@ -103,9 +103,9 @@ END {
       if (time[name, size[s], "mean"] > 0 && \
           time[name, size[s], "stddev"] / time[name, size[s], "mean"] > worst) {
         worst = time[name, size[s], "stddev"] / time[name, size[s], "mean"]
-        worstAt = name ", " size[s]
+        worstAt = name " at " size[s] (size[s] == 1 ? " world" : " worlds")
       }
     }
   if (worst > 0)
-    printf "\nLargest stddev/mean over the repetitions: %.0f %% (%s worlds)\n", 100 * worst, worstAt
+    printf "\nLargest stddev/mean over the repetitions: %.0f %% (%s)\n", 100 * worst, worstAt
 }

@@ -9,10 +9,8 @@
 # last line.
 #   awk -v suite=NAME -f scripts/failures.awk LOG
 
-function add(item)
-{
-  if (!(item in seen))
-  {
+function add(item) {
+  if (!(item in seen)) {
     seen[item] = 1
     tests = tests (tests == "" ? "" : ", ") item
   }
@@ -36,9 +34,6 @@ first == "" && (/error:/ || /^CMake Error/ || /: \*\*\* / || /^FAIL/) {
 NF { last = $0 }
 
 END {
-  if (tests == "")
-  {
-    tests = first != "" ? first : last
-  }
+  if (tests == "") tests = first != "" ? first : last
   print "FAILED " suite ": " tests
 }
