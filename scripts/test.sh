@@ -133,10 +133,11 @@ colcon_suite() {
   )
   if ! grep -q '^Summary: [1-9][0-9]* tests\?, 0 errors, 0 failures,' \
     "${ws}/test-result.log"; then
-    # ctest's lists of failed tests, from each package's test log, so that
-    # the run's summary names them.
-    sed -n '/^The following tests/,/^[^[:space:]]/p' \
-      "${ws}"/log/latest_test/*/stdout_stderr.log
+    # The failed tests that ctest recorded in each package's build folder,
+    # as ctest lists them, so that the run's summary names them.
+    echo "The following tests FAILED:"
+    sed 's/^\([0-9]*\):\(.*\)$/\t\1 - \2 (Failed)/' \
+      "${ws}"/build/*/Testing/Temporary/LastTestsFailed.log 2>/dev/null || true
     return 1
   fi
 }
