@@ -5,10 +5,9 @@
 # with the tests of ctest's lists "The following tests FAILED:" and, when
 # the suite failed for them ("FAIL: tests did not run in ..."), "The
 # following tests did not run:"; colcon, for one, skips a test by design.
-# A suite that failed without such a list
-# (a build, the ABI check, Doxygen) is named with its first error line (a
-# compiler's or CMake's error, a make error, a FAIL line), else with its
-# last line.
+# A suite that failed without such a list (a build, the ABI check,
+# Doxygen) is named with its first error line (a compiler's or CMake's
+# error, a make error, a FAIL line), else with its last line.
 #   awk -v suite=NAME -f scripts/failures.awk LOG
 
 # Append an item to a comma-separated list once.
