@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * Cost of the registry's operations next to the floor they cannot beat:
- * one uncontended recursive-mutex lock around one hash-map lookup.
+ * Cost of the registry's operations next to floors they cannot beat: the
+ * same work done on a bare map under an uncontended recursive-mutex lock.
  *
- * Every measurement runs at 1, 1 000 and 100 000 stored worlds. The floor
- * keeps a map of its own with the same names, inserted and cleared at the
- * same moments as the registry's, so that both look up the same names in
- * maps of the same size and bucket count. worldNames() has a floor of its
- * own, floorNames: the same lock around a copy of that map's keys.
- * bench/ratios.sh prints each measurement's ratio to the floor at the same
- * size and thread count.
+ * Every measurement runs at 1, 1 000 and 100 000 stored worlds, on one
+ * thread. The floor keeps a map of its own with the same names, inserted
+ * and cleared at the same moments as the registry's, so that both work on
+ * maps of the same size and bucket count. Each operation has the floor of
+ * its own work: a lookup of a stored name and one of a missing name
+ * "floor/stored" and "floor/missing" (one lock, one find), storePtrs and
+ * clean "floorStoreClean" (a lock and an insert, a lock and an erase), and
+ * worldNames "floorNames" (one lock around a copy of every key).
+ * bench/ratios.sh prints each measurement's ratio to its floor at the same
+ * size.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
@@ -175,8 +178,7 @@ namespace
     populated = size;
   }
 
-  /// \brief Call an operation on each name in turn, round and round. Each
-  /// thread starts at its own place in the list.
+  /// \brief Call an operation on each name in turn, round and round.
   /// \param[in] _state The run.
   /// \param[in] _names The names to pass.
   /// \param[in] _op The operation, called with one name per iteration.
@@ -184,8 +186,7 @@ namespace
   void Cycle(benchmark::State &_state, const std::vector<std::string> &_names,
              Op _op)
   {
-    std::size_t i =
-        static_cast<std::size_t>(_state.thread_index()) * _names.size() / 2;
+    std::size_t i = 0;
     for (auto _ : _state)
     {
       benchmark::DoNotOptimize(_op(_names[i]));
@@ -232,12 +233,14 @@ namespace
     return WorldsOf(_state.range(0)).missing;
   }
 
-  /// \brief One lock, one find.
+  /// \brief The floor of a lookup: one lock, one find.
   /// \param[in] _state The run.
-  void FloorFind(benchmark::State &_state)
+  /// \param[in] _names The names to look up.
+  void FloorFind(benchmark::State &_state,
+                 const std::vector<std::string> &_names)
   {
     Floor &floor = TheFloor();
-    Cycle(_state, Present(_state), [&floor](const std::string &_name) {
+    Cycle(_state, _names, [&floor](const std::string &_name) {
       std::lock_guard<std::recursive_mutex> lock(floor.mutex);
       return floor.map.find(_name) != floor.map.end();
     });
@@ -265,6 +268,24 @@ namespace
     Cycle(_state, Missing(_state), [&registry](const std::string &_name) {
       const bool stored = registry.storePtrs(&ecm, &eventMgr, _name);
       registry.clean(_name);
+      return stored;
+    });
+  }
+
+  /// \brief The floor of storePtrs() and clean(): a lock and an insert of
+  /// a name that is not stored, then a lock and an erase of it.
+  /// \param[in] _state The run.
+  void FloorStoreClean(benchmark::State &_state)
+  {
+    Floor &floor = TheFloor();
+    Cycle(_state, Missing(_state), [&floor](const std::string &_name) {
+      bool stored;
+      {
+        std::lock_guard<std::recursive_mutex> lock(floor.mutex);
+        stored = floor.map.try_emplace(_name, Record{&ecm, &eventMgr}).second;
+      }
+      std::lock_guard<std::recursive_mutex> lock(floor.mutex);
+      floor.map.erase(_name);
       return stored;
     });
   }
@@ -303,45 +324,32 @@ namespace
   /// \brief Register a measurement at every size.
   /// \param[in] _name Its name in the report.
   /// \param[in] _run Its body.
-  /// \param[in] _twoThreads Also measure it with two threads at once.
   template<typename Run>
-  void Register(const char *_name, Run _run, bool _twoThreads)
+  void Register(const std::string &_name, Run _run)
   {
-    const auto sized = [](benchmark::internal::Benchmark *_benchmark) {
-      _benchmark->ArgName("worlds")->Setup(Populate);
-      for (const std::int64_t size : kSizes)
-      {
-        _benchmark->Arg(size);
-      }
-      return _benchmark;
-    };
-    sized(benchmark::RegisterBenchmark(_name, _run));
-    if (_twoThreads)
+    benchmark::internal::Benchmark *registered =
+        benchmark::RegisterBenchmark(_name.c_str(), _run);
+    registered->ArgName("worlds")->Setup(Populate);
+    for (const std::int64_t size : kSizes)
     {
-      // A waiting thread uses no processor time, so contention only shows
-      // in the wall-clock time.
-      sized(benchmark::RegisterBenchmark(_name, _run))
-          ->Threads(2)
-          ->UseRealTime();
+      registered->Arg(size);
     }
   }
 
-  /// \brief Register a registry lookup of stored and of missing names.
-  /// Looking up a missing name writes an error line for most operations;
-  /// those lines go to /dev/null.
+  /// \brief Register a lookup of stored and of missing names. Looking up a
+  /// missing name writes an error line for most operations; those lines go
+  /// to /dev/null.
   /// \param[in] _name The operation's name.
-  template<auto Op>
-  void RegisterLookup(const std::string &_name)
+  /// \param[in] _lookup The lookup, given the run and the names to pass.
+  template<typename LookupT>
+  void RegisterLookup(const std::string &_name, LookupT _lookup)
   {
-    Register(
-        (_name + "/stored").c_str(),
-        [](benchmark::State &_state) { Lookup<Op>(_state, Present(_state)); },
-        true);
-    Register((_name + "/missing").c_str(),
-             [](benchmark::State &_state) {
-               WithoutStderr([&] { Lookup<Op>(_state, Missing(_state)); });
-             },
-             false);
+    Register(_name + "/stored", [_lookup](benchmark::State &_state) {
+      _lookup(_state, Present(_state));
+    });
+    Register(_name + "/missing", [_lookup](benchmark::State &_state) {
+      WithoutStderr([&] { _lookup(_state, Missing(_state)); });
+    });
   }
 }  // namespace
 
@@ -351,9 +359,7 @@ int main(int _argc, char **_argv)
   // The simulator's process always runs several threads. Start one before
   // measuring: while a process has never had a second thread, the C
   // library's pthread_mutex_lock skips its atomic instruction, which makes
-  // the lock about three times cheaper than in any real caller, and makes
-  // every measurement taken before the first two-thread run faster than
-  // those after it.
+  // the lock about three times cheaper than in any real caller.
   std::thread([] {}).join();
 
   benchmark::Initialize(&_argc, _argv);
@@ -362,14 +368,15 @@ int main(int _argc, char **_argv)
     return 1;
   }
 
-  Register("floor", FloorFind, true);
-  RegisterLookup<&ECMSingleton::hasWorld>("hasWorld");
-  RegisterLookup<&ECMSingleton::valid>("valid");
-  RegisterLookup<&ECMSingleton::getECM>("getECM");
-  RegisterLookup<&ECMSingleton::getEventManager>("getEventManager");
-  Register("storePtrs+clean", StoreClean, false);
-  Register("worldNames", WorldNames, false);
-  Register("floorNames", FloorNames, false);
+  RegisterLookup("floor", FloorFind);
+  RegisterLookup("hasWorld", Lookup<&ECMSingleton::hasWorld>);
+  RegisterLookup("valid", Lookup<&ECMSingleton::valid>);
+  RegisterLookup("getECM", Lookup<&ECMSingleton::getECM>);
+  RegisterLookup("getEventManager", Lookup<&ECMSingleton::getEventManager>);
+  Register("floorStoreClean", FloorStoreClean);
+  Register("storePtrs+clean", StoreClean);
+  Register("floorNames", FloorNames);
+  Register("worldNames", WorldNames);
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -3,19 +3,18 @@
 # Builds the benchmark and the library at -O2, the optimisation level that
 # Debian's build flags give the packaged library (its hardening flags, such
 # as the stack protector and bindnow, are left out here), runs every
-# measurement 20 times for at least 0.05 s each and prints the median times
-# and their ratios to the floor. The repetitions of all measurements
-# are interleaved in random order, so that a slow spell of the machine
-# spreads over all of them instead of skewing one; many short repetitions
-# also refill the maps often, so that the medians do not hang on one
-# memory layout.
+# measurement 20 times for at least 0.05 s each and prints the table of
+# docs/benchmark.md: the floors' median times and each operation's ratio to
+# the floor of the same work. The repetitions of the measurements of one
+# process are interleaved in random order, so that a slow spell of the
+# machine spreads over all of them instead of skewing one.
 #
 # Lookups of missing names write a console line each, which Ignition
-# Common also appends to its log file under $HOME. They run in a second
-# process of their own, so that their disk traffic does not disturb the
-# other measurements, and the console's home is a scratch folder removed
+# Common also appends to its log file under $HOME. They run in processes
+# of their own, so that their disk traffic does not disturb the other
+# measurements, and the console's home is a scratch folder removed
 # afterwards, so that no log file is left behind. The raw CSV reports are
-# kept in build/bench/. Extra arguments go to both runs of the benchmark
+# kept in build/bench/. Extra arguments go to every run of the benchmark
 # program, for example
 #   bash bench/ratios.sh --benchmark_repetitions=5
 set -euo pipefail
@@ -29,6 +28,7 @@ cmake --build "${build}" -j 2 --target ECMSingleton_BENCH >/dev/null
 
 home=$(mktemp -d)
 trap 'rm -rf "${home}"' EXIT
+mkdir "${home}/.ignition"
 
 # run REPORT FILTER [ARGS...]: the measurements whose names match FILTER.
 run() {
@@ -42,7 +42,13 @@ run() {
     >"${build}/${report}"
 }
 
-run report-stored.csv -missing "$@"
-run report-missing.csv missing "$@"
-cat "${build}/report-stored.csv" "${build}/report-missing.csv" \
+# One pair of processes per number of worlds, each filling the maps once:
+# where their nodes land in memory changes the time of a walk over 100 000
+# of them by up to twice, and a process that refilled them between
+# repetitions would give each measurement a layout of its own.
+for worlds in 1 1000 100000; do
+  run "report-${worlds}-stored.csv" "^[^/]+(/stored)?/worlds:${worlds}\$" "$@"
+  run "report-${worlds}-missing.csv" "/missing/worlds:${worlds}\$" "$@"
+done
+cat "${build}"/report-*-stored.csv "${build}"/report-*-missing.csv \
   | awk -f bench/ratios.awk

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: Apache-2.0
-# Runs the demo with HOME_DIR, emptied first, as its home, and fails unless
-# it exits 0 and leaves no console log there.
+# Runs the demo with HOME_DIR, emptied first and holding only the .ignition
+# folder that Ignition Common's console would otherwise create, as its
+# home, and fails unless it exits 0 and leaves no console log there.
 #   cmake -DDEMO=<demo_host> -DHOME_DIR=<folder> -P RunDemo.cmake
 file(REMOVE_RECURSE "${HOME_DIR}")
-file(MAKE_DIRECTORY "${HOME_DIR}")
+file(MAKE_DIRECTORY "${HOME_DIR}/.ignition")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env "HOME=${HOME_DIR}" "${DEMO}"
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

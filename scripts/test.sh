@@ -6,12 +6,18 @@
 # 5's real server (see below), the same tests under the sanitizers,
 # built with clang together with the fuzz target, and under valgrind; the
 # workspace a colcon user builds, with every test of its packages; the ABI
-# check against the release; the API reference; the license lines. A ctest
+# check against the release; the API reference; the license lines; and the
+# plain suite once more with CMake 3.16, the declared minimum. A ctest
 # suite fails when any of its tests did not run, so that no missing tool
 # goes unnoticed. Every suite runs even when an earlier one failed. The
-# last line is the verdict, "suites: N passed, M failed", with the failed
-# suites named on the line before it; the exit status is non-zero when any
-# failed.
+# run ends with one line per failed suite naming its failed tests (or, for
+# a suite without tests, its first error), and the last line is the
+# verdict, "suites: N passed, M failed"; the exit status is non-zero when
+# any failed.
+#
+# The CMake 3.16 suite unpacks the relocatable build of CMake 3.16.3 that
+# CMAKE_3_16_TARBALL names, by default the one in ../shared/cmake-3.16.3/
+# beside the repository; without it, that suite is reported as skipped.
 #
 # The real-server suite runs where find_package finds Ignition Gazebo 5,
 # or on the server core that scripts/gazebo5.sh builds from the source
@@ -26,9 +32,15 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 passed=()
 failed=()
+skipped=()
+# CMake 3.16.3, for the suite that checks the declared minimum.
+cmake_tarball=${CMAKE_3_16_TARBALL:-../shared/cmake-3.16.3/cmake-3.16.3-debian12-x86_64.tar.gz}
+logs=build/suite-logs
+mkdir -p "${logs}"
 
 # run_suite NAME COMMAND...: runs one suite in a subshell that stops at its
-# first failing command, and records whether it passed.
+# first failing command, keeps its output in build/suite-logs/NAME.log, and
+# records whether it passed.
 run_suite() {
   local name=$1 start=$SECONDS status
   shift
@@ -37,8 +49,8 @@ run_suite() {
   (
     set -e
     "$@"
-  )
-  status=$?
+  ) 2>&1 | tee "${logs}/${name}.log"
+  status=${PIPESTATUS[0]}
   set -e
   if [ "$status" -eq 0 ]; then
     passed+=("$name")
@@ -49,13 +61,26 @@ run_suite() {
   fi
 }
 
+# failures NAME: one line naming what failed in suite NAME, read from its
+# log: the tests of ctest's lists of failed tests and of tests that did not
+# run, with their status; for a suite without such a list, its first error
+# line, else its last line.
+failures() {
+  awk -v suite="$1" -f scripts/failures.awk "${logs}/$1.log"
+}
+
 # run_ctest BUILD CTEST_ARGS...: runs the tests of BUILD; fails when one
 # fails, when there is none, or when one did not run (skipped for a missing
-# tool, or disabled).
+# tool, or disabled). CMake 3.16's ctest accepts --no-tests=error but
+# ignores it, so the count of listed tests is checked first.
 run_ctest() {
   local build=$1 log
   shift
   log=$build/ctest-output.log
+  if (cd "${build}" && ctest -N) | grep -q '^Total Tests: 0$'; then
+    echo "FAIL: ctest finds no tests in ${build}" >&2
+    return 1
+  fi
   (cd "${build}" && ctest --output-on-failure --no-tests=error \
     -j "${jobs}" "$@") | tee "${log}"
   if grep -q '^The following tests did not run:' "${log}"; then
@@ -73,6 +98,18 @@ ctest_suite() {
     -DECMSINGLETON_BUILD_TESTS=ON -DECMSINGLETON_WERROR=ON "$@"
   cmake --build "build/${name}" -j "${jobs}"
   run_ctest "build/${name}" --label-exclude '^real-server$'
+}
+
+# The plain suite built and run with CMake 3.16.3, unpacked into
+# build/cmake-3.16.3 and first on PATH, so that the projects that the
+# tests configure (the examples, the packaging tests' projects) use it too.
+cmake_3_16_suite() {
+  rm -rf build/cmake-3.16.3
+  tar -xzf "${cmake_tarball}" -C build
+  PATH=${PWD}/build/cmake-3.16.3/bin:${PATH}
+  cmake --version | grep -q '^cmake version 3[.]16[.]'
+  ctest --version | grep -q '^ctest version 3[.]16[.]'
+  ctest_suite cmake-3.16 "${gazebo5_args[@]}"
 }
 
 # The fault-injection test replaces operator new; valgrind must leave that
@@ -101,8 +138,15 @@ colcon_suite() {
     colcon test --paths src/* --ctest-args "-j${jobs}"
     colcon test-result --all | tee test-result.log
   )
-  grep -q '^Summary: [1-9][0-9]* tests\?, 0 errors, 0 failures,' \
-    "${ws}/test-result.log"
+  if ! grep -q '^Summary: [1-9][0-9]* tests\?, 0 errors, 0 failures,' \
+    "${ws}/test-result.log"; then
+    # The failed tests that ctest recorded in each package's build folder,
+    # as ctest lists them, so that the run's summary names them.
+    echo "The following tests FAILED:"
+    sed 's/^\([0-9]*\):\(.*\)$/\t\1 - \2 (Failed)/' \
+      "${ws}"/build/*/Testing/Temporary/LastTestsFailed.log 2>/dev/null || true
+    return 1
+  fi
 }
 
 # The API reference, whose Doxygen warnings are errors.
@@ -118,11 +162,10 @@ doc_suite() {
 gazebo5_args=()
 gazebo5_skipped=""
 if [ -n "${GAZEBO5_SOURCE:-}" ]; then
-  echo "=== gazebo5-core"
-  if bash scripts/gazebo5.sh "${GAZEBO5_SOURCE}"; then
+  run_suite gazebo5-core bash scripts/gazebo5.sh "${GAZEBO5_SOURCE}"
+  if [ "${passed[-1]:-}" = gazebo5-core ]; then
     gazebo5_args=(-DCMAKE_PREFIX_PATH="${PWD}/build/gazebo5/install")
   else
-    failed+=(gazebo5-core)
     gazebo5_skipped="the server core did not build from ${GAZEBO5_SOURCE}"
   fi
 elif ! compgen -G "/usr/lib/*/cmake/ignition-gazebo5/ignition-gazebo5-config.cmake" \
@@ -144,7 +187,8 @@ run_suite plain ctest_suite plain "${gazebo5_args[@]}"
 if [ -z "${gazebo5_skipped}" ]; then
   run_suite real-server real_server_suite
 else
-  echo "SKIPPED: real-server suite: ${gazebo5_skipped}"
+  skipped+=("SKIPPED: real-server suite: ${gazebo5_skipped}")
+  echo "${skipped[-1]}"
 fi
 # The packaging tests build plain programs against the library, which an
 # instrumented library cannot serve; they run in the plain suite only.
@@ -165,10 +209,18 @@ run_suite colcon colcon_suite
 run_suite abi bash scripts/abi-check.sh
 run_suite doc doc_suite
 run_suite license bash scripts/spdx.sh --check
+if [ -f "${cmake_tarball}" ]; then
+  run_suite cmake-3.16 cmake_3_16_suite
+else
+  skipped+=("SKIPPED: cmake-3.16 suite: no CMake 3.16 at ${cmake_tarball} (set CMAKE_3_16_TARBALL)")
+fi
 
 echo
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "Failed suites: ${failed[*]}"
-fi
+for line in "${skipped[@]}"; do
+  echo "${line}"
+done
+for name in "${failed[@]}"; do
+  failures "${name}"
+done
 echo "suites: ${#passed[@]} passed, ${#failed[@]} failed"
 [ ${#failed[@]} -eq 0 ]

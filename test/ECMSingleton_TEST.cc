@@ -67,14 +67,6 @@ protected:
 };
 
 //////////////////////////////////////////////////
-TEST_F(ECMSingletonTest, InstanceIsOneRegistry)
-{
-  EXPECT_EQ(&ECMSingleton::Instance(), &this->registry);
-  ASSERT_TRUE(this->registry.storePtrs(&this->ecmA, &this->eventsA, "w"));
-  EXPECT_EQ(ECMSingleton::Instance().getECM("w"), &this->ecmA);
-}
-
-//////////////////////////////////////////////////
 TEST_F(ECMSingletonTest, EmptyRegistryAnswersNoWithOneLineEach)
 {
   this->ExpectErrors(

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The registry under several threads: atomic operations, one winner per
- * name, whole console lines.
+ * The registry under several threads: one registry for all of them, atomic
+ * operations, one winner per name, whole console lines.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
@@ -85,6 +85,20 @@ protected:
   EntityComponentManager ecms[kThreads];
   EventManager events[kThreads];
 };
+
+//////////////////////////////////////////////////
+TEST_F(ThreadsTest, EveryThreadReachesTheOneRegistry)
+{
+  ASSERT_TRUE(this->registry.storePtrs(&this->ecms[0], &this->events[0], "w"));
+  const ECMSingleton *instances[kThreads] = {};
+  const EntityComponentManager *found[kThreads] = {};
+  RunTogether(kThreads, [&](int _t) {
+    instances[_t] = &ECMSingleton::Instance();
+    found[_t] = ECMSingleton::Instance().getECM("w");
+  });
+  EXPECT_THAT(instances, Each(&this->registry));
+  EXPECT_THAT(found, Each(&this->ecms[0]));
+}
 
 //////////////////////////////////////////////////
 TEST_F(ThreadsTest, RacingStoresOfOneNameHaveOneWinner)

@@ -57,8 +57,18 @@ sources=$(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$commands" \
 library_command=$(grep '"command": .*ECMSingleton[.]cc' "$commands")
 [[ $library_command == *" -std=c++17 "* ]] \
   || fail "the library is not compiled with -std=c++17: $library_command"
-[[ $library_command != *-W* ]] \
-  || fail "the library brings warning flags: $library_command"
+# Warning flags that the environment gives every target (CXXFLAGS, as
+# Debian's build flags carry -Wformat) reach the parent's own plugin too;
+# only those that the library's command has beyond the plugin's are the
+# project's.
+warnings() {
+  tr ' ' '\n' <<<"$1" | grep '^-W' | LC_ALL=C sort -u || true
+}
+plugin_command=$(grep '"command": .*WorldFinderPlugin[.]cc' "$commands")
+imposed=$(LC_ALL=C comm -23 <(warnings "$library_command") \
+  <(warnings "$plugin_command"))
+[ -z "$imposed" ] \
+  || fail "the library brings warning flags: $imposed"$'\n'"$library_command"
 
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 [ -z "$build_type" ] || fail "the parent's build type became '$build_type'"
