@@ -59,7 +59,8 @@ namespace
   }
 
   /// \brief Runs a callback when it is destroyed: held by what the
-  /// simulator destroys, it tells when that goes.
+  /// simulator destroys, it tells when that goes. The tests have one like
+  /// it; the demo keeps its own so that it reads on its own.
   class OnDestruction
   {
   public:
@@ -100,9 +101,10 @@ namespace
     {
       this->loader.LoadLib(DEMO_CONSUMER_LIBRARY);
       this->consumer = this->loader.Instantiate("example::WorldFinderPlugin");
-      this->finder = this->consumer
-                         ? this->consumer->QueryInterface<example::WorldFinder>()
-                         : nullptr;
+      this->finder =
+          this->consumer
+              ? this->consumer->QueryInterface<example::WorldFinder>()
+              : nullptr;
       if (this->finder == nullptr)
       {
         throw std::runtime_error("no example::WorldFinderPlugin in " +
@@ -131,9 +133,9 @@ namespace
           "name, and asks for\n   \"lunar\", which nobody stored.");
       bool ok = Tell("getECM(\"default\") -> world 1's ECM",
                      this->finder->FindECM(world) == &servers[0]->ECM());
-      ok &= Tell("getEventManager(\"default\") -> world 1's EventManager",
-                 this->finder->FindEventManager(world) ==
-                     &servers[0]->EventMgr());
+      ok &= Tell(
+          "getEventManager(\"default\") -> world 1's EventManager",
+          this->finder->FindEventManager(world) == &servers[0]->EventMgr());
       ok &= Tell("getECM(\"lunar\") -> null",
                  this->finder->FindECM("lunar") == nullptr);
 
@@ -190,9 +192,9 @@ namespace
                watch = std::make_shared<OnDestruction>(
                    tell("EventManager destroyed"))] { stopped(); }));
       ignition::gazebo::EntityComponentManager &ecm = _server.ECM();
-      ecm.CreateComponent(ignition::gazebo::worldEntity(ecm),
-                          EcmWatch(std::make_shared<OnDestruction>(
-                              tell("ECM destroyed"))));
+      ecm.CreateComponent(
+          ignition::gazebo::worldEntity(ecm),
+          EcmWatch(std::make_shared<OnDestruction>(tell("ECM destroyed"))));
     }
 
     /// \brief Tell what the registry answers for a world that must be
@@ -241,8 +243,9 @@ int main()
                            "ecmsingleton-demo-" + std::to_string(getpid()));
   std::cout << "ECMSingleton demo: the registry in Ignition Gazebo 5's "
                "lifecycle, on "
-            << DemoServer::Kind() << ".\nThe console's log file: "
-            << DEMO_LOG_DIR << "/server_console.log" << std::endl;
+            << DemoServer::Kind()
+            << ".\nThe console's log file: " << DEMO_LOG_DIR
+            << "/server_console.log" << std::endl;
   try
   {
     Demo demo;

@@ -49,8 +49,7 @@ namespace
     {
       ignition::gazebo::ServerConfig config;
       config.SetSdfString(
-          R"(<?xml version="1.0"?><sdf version="1.6"><world name=")" +
-          _world +
+          R"(<?xml version="1.0"?><sdf version="1.6"><world name=")" + _world +
           R"("><plugin filename="libregister_world.so")"
           R"( name="example::RegisterWorld"/></world></sdf>)");
       this->server = std::make_unique<ignition::gazebo::Server>(config);

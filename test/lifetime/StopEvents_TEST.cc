@@ -51,7 +51,8 @@ namespace
                                 ignition::gazebo::components::Name("default"));
       auto *configure =
           this->system
-              ? this->system->QueryInterface<ignition::gazebo::ISystemConfigure>()
+              ? this->system
+                    ->QueryInterface<ignition::gazebo::ISystemConfigure>()
               : nullptr;
       if (configure != nullptr)
       {

@@ -5,6 +5,8 @@
  * REGISTRY_PLUGIN names the class in each build, so that Ignition Plugin's
  * Loader sees two plugins. It registers itself with IGNITION_ADD_PLUGIN for
  * the loader, and offers one plain entry point for hosts that use dlopen().
+ * It is not the consumer example's plugin because the tests need two
+ * distinct classes and a dlopen() entry point, which users do not.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 

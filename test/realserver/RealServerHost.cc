@@ -10,17 +10,17 @@
 #include <stdexcept>
 #include <thread>
 
+#include <ignition/msgs/boolean.pb.h>
+#include <ignition/msgs/server_control.pb.h>
 #include <ignition/common/Console.hh>
 #include <ignition/common/Filesystem.hh>
 #include <ignition/common/Util.hh>
 #include <ignition/gazebo/ServerConfig.hh>
 #include <ignition/gazebo/System.hh>
 #include <ignition/gazebo/Util.hh>
-#include <ignition/gazebo/components/Component.hh>
-#include <ignition/gazebo/components/Factory.hh>
-#include <ignition/msgs/boolean.pb.h>
-#include <ignition/msgs/server_control.pb.h>
 #include <ignition/transport/Node.hh>
+
+#include "support/EcmWatch.hh"
 
 using travine::plugins::gazebo::ECMSingleton;
 
@@ -29,42 +29,15 @@ const char travine::test::kExampleSystem[] =
 
 namespace
 {
-  /// \brief Data of a component on the world entity: destroyed with the
-  /// last copy of the component, inside ~EntityComponentManager, it records
-  /// whether the registry still held the world.
-  class DestructionWatch
+  /// \brief Record whether the registry still held a world's managers.
+  /// \param[in,out] _record The world's record.
+  void RecordDestruction(travine::test::WorldRecord &_record)
   {
-  public:
-    /// \brief Watch a world.
-    /// \param[in] _record The world's record.
-    explicit DestructionWatch(travine::test::WorldRecord &_record)
-      : record(_record)
-    {
-    }
-
-    /// \brief Record what the registry holds of the world.
-    ~DestructionWatch()
-    {
-      const ECMSingleton &registry = ECMSingleton::Instance();
-      this->record.heldAtDestruction =
-          registry.hasWorld(this->record.name) &&
-          registry.getECM(this->record.name) == this->record.ecm;
-      this->record.ecmDestroyed = true;
-    }
-
-    DestructionWatch(const DestructionWatch &) = delete;
-    DestructionWatch &operator=(const DestructionWatch &) = delete;
-
-  private:
-    /// \brief The world's record.
-    travine::test::WorldRecord &record;
-  };
-
-  /// \brief The component that holds the watch.
-  using WatchComponent = ignition::gazebo::components::Component<
-      std::shared_ptr<DestructionWatch>, class WatchComponentTag>;
-  IGN_GAZEBO_REGISTER_COMPONENT("travine_test.components.DestructionWatch",
-                                WatchComponent)
+    const ECMSingleton &registry = ECMSingleton::Instance();
+    _record.heldAtDestruction = registry.hasWorld(_record.name) &&
+                                registry.getECM(_record.name) == _record.ecm;
+    _record.ecmDestroyed = true;
+  }
 
   /// \brief Records the world's managers and steps, and puts the watch on
   /// the world entity.
@@ -89,9 +62,8 @@ namespace
     {
       this->record.ecm = &_ecm;
       this->record.eventMgr = &_eventMgr;
-      _ecm.CreateComponent(
-          ignition::gazebo::worldEntity(_ecm),
-          WatchComponent(std::make_shared<DestructionWatch>(this->record)));
+      travine::test::WatchEcm(
+          _ecm, [&record = this->record] { RecordDestruction(record); });
     }
 
     /// \brief Count the step, and look the world up as asked.
@@ -138,8 +110,8 @@ void travine::test::PrepareProcess()
 std::string travine::test::WorldSdf(const std::string &_world,
                                     const std::string &_content)
 {
-  return R"(<?xml version="1.0"?><sdf version="1.6"><world name=")" +
-         _world + "\">" + _content + "</world></sdf>";
+  return R"(<?xml version="1.0"?><sdf version="1.6"><world name=")" + _world +
+         "\">" + _content + "</world></sdf>";
 }
 
 //////////////////////////////////////////////////

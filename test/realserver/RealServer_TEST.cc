@@ -191,10 +191,10 @@ TEST(RealServer, TwoServersOneWorldName)
   bool heldAfterFirst = true;
 
   const ConsoleLines lines = CaptureConsole([&] {
-    auto firstServer = travine::test::StartServer(
-        WorldSdf("default", kExampleSystem), first);
-    auto secondServer = travine::test::StartServer(
-        WorldSdf("default", kExampleSystem), second);
+    auto firstServer =
+        travine::test::StartServer(WorldSdf("default", kExampleSystem), first);
+    auto secondServer =
+        travine::test::StartServer(WorldSdf("default", kExampleSystem), second);
     ASSERT_TRUE(firstServer->Run(false, 0, false));
     ASSERT_TRUE(secondServer->Run(false, 0, false));
     ASSERT_TRUE(travine::test::WaitForSteps(first, 3));

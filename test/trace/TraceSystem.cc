@@ -11,10 +11,10 @@
 #include <ignition/gazebo/EntityComponentManager.hh>
 #include <ignition/gazebo/EventManager.hh>
 #include <ignition/gazebo/Events.hh>
-#include <ignition/gazebo/components/Component.hh>
-#include <ignition/gazebo/components/Factory.hh>
 #include <ignition/gazebo/components/Name.hh>
 #include <ignition/plugin/Register.hh>
+
+#include "support/EcmWatch.hh"
 
 namespace
 {
@@ -32,38 +32,6 @@ namespace
     std::lock_guard<std::mutex> lock(mutex);
     std::ofstream(path, std::ios::app) << _line << std::endl;
   }
-
-  /// \brief Data of a component on the world entity: its last copy goes
-  /// inside ~EntityComponentManager, and records that.
-  class EcmWatch
-  {
-  public:
-    /// \brief Watch a world's ECM.
-    /// \param[in] _world The world's name.
-    explicit EcmWatch(std::string _world) : world(std::move(_world))
-    {
-    }
-
-    /// \brief Record the ECM's destruction.
-    ~EcmWatch()
-    {
-      Record(this->world + " ecm destroyed");
-    }
-
-    EcmWatch(const EcmWatch &) = delete;
-    EcmWatch &operator=(const EcmWatch &) = delete;
-
-  private:
-    /// \brief The world's name.
-    std::string world;
-  };
-
-  /// \brief The component that holds the watch; its copies share it.
-  using EcmWatchComponent =
-      ignition::gazebo::components::Component<std::shared_ptr<EcmWatch>,
-                                              class EcmWatchTag>;
-  IGN_GAZEBO_REGISTER_COMPONENT("travine_test.components.EcmWatch",
-                                EcmWatchComponent)
 
   /// \brief An event that an EventManager creates at its first connection
   /// and destroys with itself; it signals its connections as it goes.
@@ -105,10 +73,10 @@ void travine::test::TraceSystem::Configure(
   const std::string line = this->prefix + " stop";
   this->stopConn = _eventMgr.Connect<ignition::gazebo::events::Stop>(
       [line] { Record(line); });
-  if (_ecm.Component<EcmWatchComponent>(_entity) == nullptr)
+  // The first tracing system of a world watches its managers.
+  if (_ecm.Component<EcmWatch>(ignition::gazebo::worldEntity(_ecm)) == nullptr)
   {
-    _ecm.CreateComponent(_entity,
-                         EcmWatchComponent(std::make_shared<EcmWatch>(world)));
+    WatchEcm(_ecm, [world] { Record(world + " ecm destroyed"); });
     this->managerConn = _eventMgr.Connect<ManagerDestroyed>(
         [world] { Record(world + " eventmanager destroyed"); });
   }
