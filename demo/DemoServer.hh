@@ -18,8 +18,8 @@ namespace travine
 {
   namespace demo
   {
-    /// \brief A server running one world whose only system is
-    /// example::RegisterWorld, found along IGN_GAZEBO_SYSTEM_PLUGIN_PATH.
+    /// \brief A server running one world with example::RegisterWorld,
+    /// found along IGN_GAZEBO_SYSTEM_PLUGIN_PATH, as its world system.
     class DemoServer
     {
     public:

@@ -12,10 +12,18 @@
 # needs. Fails when the source is missing, not the simulator's, or does not
 # build.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-source=${1:-}
-prefix=${2:-${PWD}/build/gazebo5/install}
+# Paths given relative to where the script was called from.
+absolute() {
+  case $1 in
+    /*) echo "$1" ;;
+    *) echo "${PWD}/$1" ;;
+  esac
+}
+source=${1:+$(absolute "$1")}
+prefix=${2:+$(absolute "$2")}
+cd "$(dirname "$0")/.."
+prefix=${prefix:-${PWD}/build/gazebo5/install}
 work=${PWD}/build/gazebo5
 
 if [ -z "${source}" ]; then
@@ -59,7 +67,11 @@ if [ ! -d "${source}" ]; then
   tar -xzf "${source}" -C "${tree}" --strip-components=1
 fi
 
-rm -rf "${work}/build" "${prefix}"
+# A prefix is emptied only when it holds an earlier build of this recipe.
+rm -rf "${work}/build"
+if [ -f "${stamp}" ]; then
+  rm -rf "${prefix}"
+fi
 cmake -S gazebo5 -B "${work}/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGAZEBO5_SOURCE_DIR="${tree}" -DCMAKE_INSTALL_PREFIX="${prefix}"
 cmake --build "${work}/build" -j "$(nproc)"

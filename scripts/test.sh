@@ -25,6 +25,12 @@
 # is the tarball's sha256). A source that is named but missing, wrong or
 # broken fails the run; with neither, the suite says why it is skipped.
 set -euo pipefail
+# Sources named relative to where the script was called from.
+for variable in GAZEBO5_SOURCE CMAKE_3_16_TARBALL; do
+  if [ -n "${!variable:-}" ] && [ "${!variable#/}" = "${!variable}" ]; then
+    export "${variable}=${PWD}/${!variable}"
+  fi
+done
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
@@ -113,10 +119,14 @@ cmake_3_16_suite() {
 }
 
 # The fault-injection test replaces operator new; valgrind must leave that
-# replacement in place instead of putting its own.
+# replacement in place instead of putting its own. The demo and the
+# stop-event test run through a wrapper (cmake -P, timeout), which valgrind
+# would check instead of them, and the plain build's demo runs the real
+# server: both are left out.
 memcheck_suite() {
   run_ctest build/plain -T memcheck \
-    --exclude-regex '^packaging[.]' --label-exclude '^real-server$' \
+    --exclude-regex '^(packaging[.]|demo$|Lifetime[.]StopEvents$)' \
+    --label-exclude '^real-server$' \
     --overwrite MemoryCheckCommand=/usr/bin/valgrind \
     --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --soname-synonyms=somalloc=nouserintercepts"
 }
@@ -157,53 +167,59 @@ doc_suite() {
   cmake --build build/doc --target doc
 }
 
-# The server core built from GAZEBO5_SOURCE, or the installed simulator:
-# gazebo5_args for the plain build, or why there is no real server.
+# The server core built from GAZEBO5_SOURCE, for the plain build; without
+# a source, the plain build finds an installed simulator, if any.
 gazebo5_args=()
-gazebo5_skipped=""
+gazebo5_core=""
 if [ -n "${GAZEBO5_SOURCE:-}" ]; then
   run_suite gazebo5-core bash scripts/gazebo5.sh "${GAZEBO5_SOURCE}"
-  if [ "${passed[-1]:-}" = gazebo5-core ]; then
-    gazebo5_args=(-DCMAKE_PREFIX_PATH="${PWD}/build/gazebo5/install")
-  else
-    gazebo5_skipped="the server core did not build from ${GAZEBO5_SOURCE}"
+  if [[ " ${passed[*]} " == *" gazebo5-core "* ]]; then
+    gazebo5_core=${PWD}/build/gazebo5/install
+    gazebo5_args=(-DCMAKE_PREFIX_PATH="${gazebo5_core}")
   fi
-elif ! compgen -G "/usr/lib/*/cmake/ignition-gazebo5/ignition-gazebo5-config.cmake" \
-    >/dev/null && ! compgen -G "/usr/local/lib/cmake/ignition-gazebo5/*-config.cmake" \
-    >/dev/null; then
-  gazebo5_skipped="Ignition Gazebo 5 is not installed and GAZEBO5_SOURCE names no source"
 fi
 
-# The tests in the real server, from the plain build.
+# The tests in the real server, from the plain build: they must be there
+# when a source was given, and are skipped, saying why, when the plain
+# build found no simulator.
 real_server_suite() {
   run_ctest build/plain --label-regex '^real-server$'
 }
+run_real_server_suite() {
+  if [ -n "${GAZEBO5_SOURCE:-}" ] && [ -z "${gazebo5_core}" ]; then
+    skipped+=("SKIPPED: real-server suite: the server core did not build from ${GAZEBO5_SOURCE}")
+  elif [ -z "${GAZEBO5_SOURCE:-}" ] && ! (cd build/plain && ctest -N -L '^real-server$') \
+      | grep -q '^Total Tests: [1-9]'; then
+    skipped+=("SKIPPED: real-server suite: Ignition Gazebo 5 not found, and GAZEBO5_SOURCE names no source")
+  else
+    run_suite real-server real_server_suite
+    return
+  fi
+  echo "${skipped[-1]}"
+}
+
+# The sanitizer, clang and valgrind suites keep the stand-in: the real
+# server is not built with their instrumentation.
+standin_only=(-DCMAKE_DISABLE_FIND_PACKAGE_ignition-gazebo5=ON)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 run_suite plain ctest_suite plain "${gazebo5_args[@]}"
-if [ -z "${gazebo5_skipped}" ]; then
-  run_suite real-server real_server_suite
-else
-  skipped+=("SKIPPED: real-server suite: ${gazebo5_skipped}")
-  echo "${skipped[-1]}"
-fi
+run_real_server_suite
 # The packaging tests build plain programs against the library, which an
 # instrumented library cannot serve; they run in the plain suite only.
-# Neither do the real-server tests: they run where the simulator's own
-# build runs.
 run_suite asan-ubsan ctest_suite asan-ubsan \
   -DECMSINGLETON_SANITIZE=address,undefined -DECMSINGLETON_PACKAGING_TESTS=OFF \
-  -DECMSINGLETON_REAL_SERVER_TESTS=OFF
+  "${standin_only[@]}"
 run_suite tsan ctest_suite tsan -DECMSINGLETON_SANITIZE=thread \
-  -DECMSINGLETON_PACKAGING_TESTS=OFF -DECMSINGLETON_REAL_SERVER_TESTS=OFF
+  -DECMSINGLETON_PACKAGING_TESTS=OFF "${standin_only[@]}"
 # The second compiler. Its build adds the libFuzzer target, which its tests
 # run for a bounded number of inputs.
 run_suite clang ctest_suite clang -DCMAKE_CXX_COMPILER=clang++ \
   -DECMSINGLETON_BUILD_FUZZ=ON -DECMSINGLETON_PACKAGING_TESTS=OFF \
-  -DECMSINGLETON_REAL_SERVER_TESTS=OFF
+  "${standin_only[@]}"
 run_suite memcheck memcheck_suite
 run_suite colcon colcon_suite
 run_suite abi bash scripts/abi-check.sh

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "RegisterWorld.hh"
 
-#include <pthread.h>
 #include <signal.h>
 
 #include <iterator>
@@ -56,6 +55,7 @@ void example::RegisterWorld::Configure(
     return;
   }
   this->worldName = name->Data();
+  this->configureThread = pthread_self();
   this->signalsBlockedAtConfigure = BlockedStopSignals();
   this->held = true;
   this->stopConnection = _eventMgr.Connect<ignition::gazebo::events::Stop>(
@@ -71,13 +71,22 @@ example::RegisterWorld::~RegisterWorld()
 //////////////////////////////////////////////////
 void example::RegisterWorld::OnStop()
 {
-  // A stop signal blocked now but not at Configure: the stop runs in that
-  // signal's handler. Reading the mask is safe there; the registry is not.
-  if ((BlockedStopSignals() & ~this->signalsBlockedAtConfigure) != 0)
+  // The registry locks and allocates: never call it from a signal handler.
+  // The server's destruction emits the stop again, in normal context.
+  if (!this->MayBeInSignalHandler())
   {
-    return;
+    this->Forget();
   }
-  this->Forget();
+}
+
+//////////////////////////////////////////////////
+bool example::RegisterWorld::MayBeInSignalHandler() const
+{
+  const unsigned int blockedOnPurpose =
+      pthread_equal(pthread_self(), this->configureThread) != 0
+          ? this->signalsBlockedAtConfigure
+          : 0u;
+  return (BlockedStopSignals() & ~blockedOnPurpose) != 0;
 }
 
 //////////////////////////////////////////////////

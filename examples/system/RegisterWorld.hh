@@ -10,6 +10,8 @@
 #ifndef EXAMPLES_SYSTEM_REGISTERWORLD_HH_
 #define EXAMPLES_SYSTEM_REGISTERWORLD_HH_
 
+#include <pthread.h>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -51,14 +53,25 @@ namespace example
                    ignition::gazebo::EntityComponentManager &_ecm,
                    ignition::gazebo::EventManager &_eventMgr) override;
 
-    /// \brief Remove the entry if the world never stopped. The connection
-    /// to the stop event is released here, never in its own callback.
+    /// \brief Remove the entry if no stop removed it: in Gazebo 5 that
+    /// happens only when every stop came where the system left the registry
+    /// alone (see OnStop), and by now the world's managers are gone. The
+    /// connection to the stop event is released here, never in its own
+    /// callback.
     ~RegisterWorld() override;
 
   private:
-    /// \brief On the world's stop: remove the entry, unless the stop runs
-    /// inside a signal handler.
+    /// \brief On the world's stop: remove the entry, unless the stop may
+    /// run inside a signal handler.
     void OnStop();
+
+    /// \brief Whether the calling thread may be inside the handler of a
+    /// stop signal: a handler installed with signal() runs with its own
+    /// signal blocked. A blocked signal is known to be blocked on purpose
+    /// only on the thread that ran Configure, where it was blocked then.
+    /// Reads the thread's signal mask only, which is safe in a handler.
+    /// \return True when a stop signal is blocked otherwise.
+    bool MayBeInSignalHandler() const;
 
     /// \brief Remove the world's entry, if this system still holds it;
     /// exactly once, however many threads call it together.
@@ -70,9 +83,11 @@ namespace example
     /// \brief Whether this system holds the entry of worldName.
     std::atomic<bool> held{false};
 
-    /// \brief The stop signals blocked on the thread that ran Configure:
-    /// in a host that blocks them on purpose they reach no handler, and
-    /// their being blocked says nothing.
+    /// \brief The thread that ran Configure.
+    pthread_t configureThread{};
+
+    /// \brief The stop signals blocked on that thread at Configure: a host
+    /// that blocks them there on purpose stops the server from there too.
     unsigned int signalsBlockedAtConfigure = 0;
 
     /// \brief The connection to the world's events::Stop.

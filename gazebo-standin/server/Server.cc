@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "server/Server.hh"
 
-#include <chrono>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 
 #include <ignition/common/Console.hh>
 #include <ignition/common/SignalHandler.hh>
@@ -46,12 +43,6 @@ namespace travine
       /// \brief The worlds, in order.
       std::vector<std::unique_ptr<SimulationRunner>> runners;
 
-      /// \brief Guards the control service's stop thread.
-      std::mutex stopMutex;
-
-      /// \brief The control service's stop, once requested.
-      std::unique_ptr<std::thread> stopThread;
-
       /// \brief Stops the worlds at SIGINT and SIGTERM.
       ignition::common::SignalHandler sigHandler;
 
@@ -89,11 +80,6 @@ namespace travine
     Server::~Server()
     {
       this->Stop();
-      std::lock_guard<std::mutex> lock(this->dataPtr->stopMutex);
-      if (this->dataPtr->stopThread)
-      {
-        this->dataPtr->stopThread->join();
-      }
     }
 
     //////////////////////////////////////////////////
@@ -120,19 +106,6 @@ namespace travine
       for (const auto &runner : this->dataPtr->runners)
       {
         runner->Stop();
-      }
-    }
-
-    //////////////////////////////////////////////////
-    void Server::RequestStop()
-    {
-      std::lock_guard<std::mutex> lock(this->dataPtr->stopMutex);
-      if (!this->dataPtr->stopThread)
-      {
-        this->dataPtr->stopThread = std::make_unique<std::thread>([this] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          this->Stop();
-        });
       }
     }
 

@@ -58,11 +58,6 @@ namespace travine
       /// Any thread may call it, any number of times.
       void Stop();
 
-      /// \brief Stop as the server-control service's stop request does:
-      /// the first request starts a thread that stops every world a
-      /// millisecond later; the destructor joins it.
-      void RequestStop();
-
       /// \brief How many worlds the server runs.
       /// \return The count.
       std::size_t WorldCount() const;

@@ -67,6 +67,8 @@ namespace
     }
 
     /// \brief Count the step, and look the world up as asked.
+    /// \param[in] _info The step (unused).
+    /// \param[in] _ecm The world's manager (unused).
     void PreUpdate(const ignition::gazebo::UpdateInfo & /*_info*/,
                    ignition::gazebo::EntityComponentManager & /*_ecm*/) override
     {
@@ -74,10 +76,12 @@ namespace
       // no console line when another thread's stop has just removed the
       // world.
       const ECMSingleton &registry = ECMSingleton::Instance();
+      this->record.inLookups = this->record.lookupsPerStep > 0;
       for (int lookup = 0; lookup < this->record.lookupsPerStep; ++lookup)
       {
         static_cast<void>(registry.hasWorld(this->record.name));
       }
+      this->record.inLookups = false;
       ++this->record.steps;
     }
 

@@ -46,6 +46,9 @@ namespace travine
       /// \brief The steps the world has taken.
       std::atomic<int> steps{0};
 
+      /// \brief Whether the world's thread is in its lookups of a step.
+      std::atomic<bool> inLookups{false};
+
       /// \brief Whether the world's ECM has been destroyed.
       std::atomic<bool> ecmDestroyed{false};
 

@@ -15,6 +15,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +72,7 @@ namespace
     *_out << _case.name;
   }
 
+  /// \brief One world's path, from a table of cases.
   class RealServerWorld : public ::testing::TestWithParam<WorldCase>
   {
   };
@@ -128,15 +130,19 @@ TEST(RealServer, SigintDuringABlockingRun)
     SCOPED_TRACE("round " + std::to_string(round));
     WorldRecord record;
     record.name = "default";
-    record.lookupsPerStep = 2000;
+    record.lookupsPerStep = 20000;
     bool heldAfterRun = false;
 
     const ConsoleLines lines = CaptureConsole([&] {
       auto server = travine::test::StartServer(
           WorldSdf("default", kExampleSystem), record);
       const pthread_t simulationThread = pthread_self();
+      // The signal lands in the lookups, not in the simulator's own code,
+      // where Ignition Common's handler, which logs and allocates, could
+      // find the console's lock or the allocator's taken.
       std::thread interrupter([&] {
-        if (travine::test::WaitForSteps(record, 3))
+        if (travine::test::WaitForSteps(record, 3) &&
+            travine::test::WaitUntil([&] { return record.inLookups.load(); }))
         {
           pthread_kill(simulationThread, SIGINT);
         }
@@ -150,6 +156,52 @@ TEST(RealServer, SigintDuringABlockingRun)
     EXPECT_TRUE(heldAfterRun) << "the stop inside the handler cleaned";
     ExpectLeftBeforeTheECM(record, lines);
   }
+}
+
+//////////////////////////////////////////////////
+// A host whose worker thread blocks the stop signals and runs the server,
+// while its main thread, which does not, makes registry lookups: SIGINT
+// runs the stop event in the handler on the main thread, where the
+// example must leave the registry alone although the signal mask there
+// looks like the worker's.
+TEST(RealServer, SigintOnAThreadThatIsNotTheServers)
+{
+  WorldRecord record;
+  record.name = "default";
+  std::atomic<bool> done{false};
+  bool heldAfterRun = false;
+
+  const ConsoleLines lines = CaptureConsole([&] {
+    const pthread_t mainThread = pthread_self();
+    std::thread worker([&] {
+      sigset_t signals;
+      sigemptyset(&signals);
+      sigaddset(&signals, SIGINT);
+      sigaddset(&signals, SIGTERM);
+      pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+      auto server = travine::test::StartServer(
+          WorldSdf("default", kExampleSystem), record);
+      server->Run(true, 0, false);
+      heldAfterRun = ECMSingleton::Instance().hasWorld("default");
+      server.reset();
+      done = true;
+    });
+    std::thread interrupter([&] {
+      if (travine::test::WaitForSteps(record, 3))
+      {
+        pthread_kill(mainThread, SIGINT);
+      }
+    });
+    while (!done)
+    {
+      static_cast<void>(ECMSingleton::Instance().hasWorld("default"));
+    }
+    interrupter.join();
+    worker.join();
+  });
+
+  EXPECT_TRUE(heldAfterRun) << "the stop inside the handler cleaned";
+  ExpectLeftBeforeTheECM(record, lines);
 }
 
 //////////////////////////////////////////////////

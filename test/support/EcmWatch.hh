@@ -39,7 +39,11 @@ namespace travine
         this->callback();
       }
 
+      /// \brief Runs once: neither copied nor assigned.
       OnDestruction(const OnDestruction &) = delete;
+
+      /// \brief Runs once: neither copied nor assigned.
+      /// \return Never defined.
       OnDestruction &operator=(const OnDestruction &) = delete;
 
     private:

@@ -147,8 +147,8 @@ public:
 
   /// \brief Guards `resources`. Nothing that runs under it calls back into
   /// the registry. It is recursive, so a call that re-enters on the same
-  /// thread takes it again instead of deadlocking at once; such a call,
-  /// from a signal handler for instance, may still find the map half
+  /// thread once the lock is held takes it again rather than deadlock; a
+  /// call from a signal handler may still hang, or find the map half
   /// changed, and is not supported.
   std::recursive_mutex mutex;
 
