@@ -14,6 +14,10 @@
 # tests and the benchmark out, so that neither GoogleTest nor Google
 # Benchmark is needed.
 set -euo pipefail
+# A source named relative to where the script was called from.
+if [ -n "${GAZEBO5_SOURCE:-}" ] && [ "${GAZEBO5_SOURCE#/}" = "${GAZEBO5_SOURCE}" ]; then
+  GAZEBO5_SOURCE=${PWD}/${GAZEBO5_SOURCE}
+fi
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh demo
