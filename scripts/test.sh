@@ -125,7 +125,7 @@ cmake_3_16_suite() {
 # server: both are left out.
 memcheck_suite() {
   run_ctest build/plain -T memcheck \
-    --exclude-regex '^(packaging[.]|demo$|Lifetime[.]StopEvents$)' \
+    --exclude-regex '^(packaging[.]|demo$|Lifetime[.]Provider$)' \
     --label-exclude '^real-server$' \
     --overwrite MemoryCheckCommand=/usr/bin/valgrind \
     --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --soname-synonyms=somalloc=nouserintercepts"

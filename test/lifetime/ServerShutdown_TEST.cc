@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The example system, built as its users build it, in stand-in servers
+ * The ECMProvider system, built against the stand-in, in stand-in servers
  * shut down in Ignition Gazebo 5's order: a server emits the stop event
  * on every world, then destroys each world's ECM, its event manager and
- * its systems, in that order. No world may still be in the registry when
+ * its systems, in that order. No world may still be in the registry once
  * its ECM is destroyed, the registry must be empty once the servers are
  * gone, and the normal path writes no error line beyond a refused store.
  */
@@ -31,8 +31,9 @@ using travine::standin::WorldElement;
 
 namespace
 {
-  /// \brief The example system, as a world's SDF names it.
-  const PluginElement kSystem{"libregister_world.so", "example::RegisterWorld"};
+  /// \brief The ECMProvider system, as a world's SDF names it.
+  const PluginElement kSystem{"ECMProvider",
+                              "travine::plugins::gazebo::ECMProvider"};
 
   /// \brief A world's two managers.
   using Managers = std::pair<ignition::gazebo::EntityComponentManager *,
@@ -44,7 +45,7 @@ namespace
     /// \brief The case's name.
     const char *name;
 
-    /// \brief Each server's worlds' names, each world with the example
+    /// \brief Each server's worlds' names, each world with the provider
     /// system.
     std::vector<std::vector<std::string>> servers;
 
@@ -66,16 +67,15 @@ namespace
   {
   protected:
     /// \brief Set the console's log file before its first line, as the
-    /// simulator's command does, and let the servers find the example
-    /// system.
+    /// simulator's command does, and let the servers find the provider.
     static void SetUpTestSuite()
     {
       ignLogInit(SERVER_LOG_DIR, "server_console.log");
       ignition::common::setenv("IGN_GAZEBO_SYSTEM_PLUGIN_PATH",
-                               SYSTEM_PLUGIN_DIR);
+                               PROVIDER_DIR);
     }
 
-    /// \brief A server's worlds, each with the example system.
+    /// \brief A server's worlds, each with the provider.
     /// \param[in] _names The worlds' names.
     /// \return The worlds.
     static std::vector<WorldElement> Worlds(
@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
     Worlds, ServerShutdown,
     ::testing::Values(
         ShutdownCase{"TwoNames", {{"shapes", "warehouse"}}, {}},
-        // The second server's store is refused; at its stop it cleans
-        // nothing, so no "not found" line follows.
+        // The second server's store is refused; its ECM's destruction
+        // cleans nothing, so no "not found" line follows.
         ShutdownCase{"OneNameInTwoServers",
                      {{"default"}, {"default"}},
                      {"Resources of world default have been already stored"}}),

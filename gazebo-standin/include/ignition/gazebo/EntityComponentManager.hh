@@ -28,9 +28,12 @@ namespace ignition
         /// \brief An empty world.
         EntityComponentManager() = default;
 
-        /// \brief Runs the destruction hook, then frees the components.
+        /// \brief Frees the components, then runs the destruction hook: it
+        /// sees what the simulator's manager leaves once its destructor
+        /// returns.
         ~EntityComponentManager()
         {
+          this->components.clear();
           if (this->onDestroyed)
           {
             this->onDestroyed();
@@ -119,8 +122,8 @@ namespace ignition
         /// through a fetched pointer.
         int id = 0;
 
-        /// \brief Test hook of this stand-in: called first thing when the
-        /// manager is destroyed.
+        /// \brief Test hook of this stand-in: called when the manager is
+        /// destroyed, once its components are gone.
         std::function<void()> onDestroyed;
 
       private:

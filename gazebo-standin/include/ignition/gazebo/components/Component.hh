@@ -15,8 +15,10 @@ namespace ignition
       namespace components
       {
         /// \brief A component that holds one value, its type told apart by
-        /// an identifier type.
-        template<typename DataType, typename Identifier>
+        /// an identifier type. The stand-in's manager serializes nothing, so
+        /// the serializer is only named.
+        template<typename DataType, typename Identifier,
+                 typename Serializer = void>
         class Component
         {
         public:
