@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The example system in Ignition Gazebo 5's real server, in a host that
+ * The ECMProvider system in Ignition Gazebo 5's real server, in a host that
  * blocks SIGINT and SIGTERM in every thread and waits for them on a thread
- * of its own, which then asks the server-control service to stop. No stop
- * event runs in a signal handler there; the example, which cannot tell the
- * service's thread from one inside a handler, must still remove its world
- * before the world's ECM goes, at the stop of the server's destruction on
- * the thread that created it.
+ * of its own, as a sigwait() or signalfd host does. No stop runs in a
+ * signal handler there: the waiting thread asks the server-control service
+ * to stop, or destroys the server itself, and the world goes with its ECM
+ * on whichever thread destroys it, also when the provider came with a model
+ * spawned while the world ran.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
@@ -16,9 +16,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 #include "realserver/RealServerHost.hh"
+#include "realserver/Verdict.hh"
 #include "support/ConsoleCapture.hh"
 
 using travine::plugins::gazebo::ECMSingleton;
@@ -39,18 +41,27 @@ namespace
 }  // namespace
 
 //////////////////////////////////////////////////
-TEST(BlockedSignals, SigintReachesTheHostWhichStopsTheServer)
+// SIGINT reaches the waiting thread, which asks the control service to
+// stop; the host's main thread destroys the server. The provider comes
+// with the world, or with a model spawned while it runs.
+TEST(BlockedSignals, TheWaitingThreadStopsTheServer)
 {
-  for (int round = 0; round < 3; ++round)
+  for (const bool spawned : {false, true})
   {
-    SCOPED_TRACE("round " + std::to_string(round));
+    SCOPED_TRACE(spawned ? "spawned" : "in the world");
     WorldRecord record;
     record.name = "default";
     record.lookupsPerStep = 2000;
+    if (spawned)
+    {
+      record.spawn = travine::test::ProducerModel("robot");
+    }
+    bool heldAfterRun = false;
 
     const auto lines = travine::test::CaptureConsole([&] {
       auto server = travine::test::StartServer(
-          travine::test::WorldSdf("default", travine::test::kExampleSystem),
+          travine::test::WorldSdf("default",
+                                  spawned ? "" : travine::test::Producer()),
           record);
       std::thread waiter([] {
         const sigset_t signals = StopSignals();
@@ -59,7 +70,7 @@ TEST(BlockedSignals, SigintReachesTheHostWhichStopsTheServer)
         EXPECT_TRUE(travine::test::RequestStop());
       });
       std::thread interrupter([&] {
-        if (travine::test::WaitForSteps(record, 3))
+        if (travine::test::WaitForSteps(record, record.spawnAtStep + 3))
         {
           kill(getpid(), SIGINT);
         }
@@ -67,13 +78,45 @@ TEST(BlockedSignals, SigintReachesTheHostWhichStopsTheServer)
       server->Run(true, 0, false);
       interrupter.join();
       waiter.join();
+      heldAfterRun = ECMSingleton::Instance().hasWorld("default");
     });
 
-    EXPECT_FALSE(record.heldAtDestruction);
-    EXPECT_TRUE(record.ecmDestroyed);
-    EXPECT_THAT(ECMSingleton::Instance().worldNames(), ::testing::IsEmpty());
-    EXPECT_THAT(lines.err, ::testing::IsEmpty());
+    EXPECT_TRUE(heldAfterRun);
+    travine::test::ExpectGoneWithTheECM(record, lines);
   }
+}
+
+//////////////////////////////////////////////////
+// SIGTERM reaches the waiting thread, which destroys the server while the
+// main thread waits for it in registry lookups.
+TEST(BlockedSignals, TheWaitingThreadDestroysTheServer)
+{
+  WorldRecord record;
+  record.name = "default";
+  std::atomic<bool> done{false};
+
+  const auto lines = travine::test::CaptureConsole([&] {
+    auto server = travine::test::StartServer(
+        travine::test::WorldSdf("default", travine::test::Producer()),
+        record);
+    ASSERT_TRUE(server->Run(false, 0, false));
+    std::thread waiter([&] {
+      const sigset_t signals = StopSignals();
+      int received = 0;
+      sigwait(&signals, &received);
+      server.reset();
+      done = true;
+    });
+    EXPECT_TRUE(travine::test::WaitForSteps(record, 3));
+    kill(getpid(), SIGTERM);
+    while (!done)
+    {
+      static_cast<void>(ECMSingleton::Instance().hasWorld("default"));
+    }
+    waiter.join();
+  });
+
+  travine::test::ExpectGoneWithTheECM(record, lines);
 }
 
 int main(int _argc, char **_argv)

@@ -7,28 +7,31 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
-#include <ignition/msgs/boolean.pb.h>
-#include <ignition/msgs/server_control.pb.h>
 #include <ignition/common/Console.hh>
 #include <ignition/common/Filesystem.hh>
 #include <ignition/common/Util.hh>
+#include <ignition/gazebo/SdfEntityCreator.hh>
 #include <ignition/gazebo/ServerConfig.hh>
 #include <ignition/gazebo/System.hh>
 #include <ignition/gazebo/Util.hh>
-#include <ignition/transport/Node.hh>
+#include <ignition/gazebo/components/Model.hh>
+#include <sdf/Root.hh>
 
 #include "support/EcmWatch.hh"
 
 using travine::plugins::gazebo::ECMSingleton;
 
-const char travine::test::kExampleSystem[] =
-    R"(<plugin filename="libregister_world.so" name="example::RegisterWorld"/>)";
 
 namespace
 {
+  /// \brief The event of the tests' own that holds the verdict.
+  using ManagersGone =
+      ignition::common::EventT<void(), struct ManagersGoneTag>;
+
   /// \brief Record whether the registry still held a world's managers.
   /// \param[in,out] _record The world's record.
   void RecordDestruction(travine::test::WorldRecord &_record)
@@ -39,8 +42,28 @@ namespace
     _record.ecmDestroyed = true;
   }
 
-  /// \brief Records the world's managers and steps, and puts the watch on
-  /// the world entity.
+  /// \brief Spawn a model in a running world, as the user-commands system
+  /// does: entities created from SDF, with the world as their parent.
+  /// \param[in] _modelSdf The <model> element.
+  /// \param[in] _ecm The world's entity-component manager.
+  /// \param[in] _eventMgr The world's event manager.
+  void Spawn(const std::string &_modelSdf,
+             ignition::gazebo::EntityComponentManager &_ecm,
+             ignition::gazebo::EventManager &_eventMgr)
+  {
+    sdf::Root root;
+    const sdf::Errors errors = root.LoadSdfString(
+        R"(<?xml version="1.0"?><sdf version="1.6">)" + _modelSdf + "</sdf>");
+    ASSERT_TRUE(errors.empty()) << errors.front().Message();
+    ASSERT_NE(root.Model(), nullptr);
+    ignition::gazebo::SdfEntityCreator creator(_ecm, _eventMgr);
+    creator.SetParent(creator.CreateEntities(root.Model()),
+                      ignition::gazebo::worldEntity(_ecm));
+  }
+
+  /// \brief Records the world's managers, steps and models, spawns what
+  /// the record asks for, and connects the verdict to the destruction of
+  /// the world's event manager.
   class Observer : public ignition::gazebo::System,
                    public ignition::gazebo::ISystemConfigure,
                    public ignition::gazebo::ISystemPreUpdate
@@ -52,7 +75,10 @@ namespace
     {
     }
 
-    /// \brief Record the managers and put the watch on the world entity.
+    /// \brief Record the managers and connect the verdict. The world's
+    /// event manager is destroyed right after its ECM and before its
+    /// systems; its events then clear their connections, which destroys
+    /// the verdict's callback.
     /// \param[in] _ecm The world's entity-component manager.
     /// \param[in] _eventMgr The world's event manager.
     void Configure(const ignition::gazebo::Entity & /*_entity*/,
@@ -62,16 +88,32 @@ namespace
     {
       this->record.ecm = &_ecm;
       this->record.eventMgr = &_eventMgr;
-      travine::test::WatchEcm(
-          _ecm, [&record = this->record] { RecordDestruction(record); });
+      auto verdict = std::make_shared<travine::test::OnDestruction>(
+          [&record = this->record] { RecordDestruction(record); });
+      this->record.watch =
+          _eventMgr.Connect<ManagersGone>([verdict = std::move(verdict)] {});
     }
 
-    /// \brief Count the step, and look the world up as asked.
+    /// \brief Count the step and the models, spawn the record's model,
+    /// and look the world up as asked.
     /// \param[in] _info The step (unused).
-    /// \param[in] _ecm The world's manager (unused).
+    /// \param[in] _ecm The world's manager.
     void PreUpdate(const ignition::gazebo::UpdateInfo & /*_info*/,
-                   ignition::gazebo::EntityComponentManager & /*_ecm*/) override
+                   ignition::gazebo::EntityComponentManager &_ecm) override
     {
+      if (!this->record.spawn.empty() &&
+          this->record.steps == this->record.spawnAtStep)
+      {
+        Spawn(this->record.spawn, _ecm, *this->record.eventMgr);
+      }
+      int models = 0;
+      _ecm.Each<ignition::gazebo::components::Model>(
+          [&models](const ignition::gazebo::Entity &,
+                    const ignition::gazebo::components::Model *) {
+            ++models;
+            return true;
+          });
+      this->record.models = models;
       // hasWorld() takes the registry's lock like every lookup, and writes
       // no console line when another thread's stop has just removed the
       // world.
@@ -106,8 +148,28 @@ void travine::test::PrepareProcess()
   ignition::common::setenv("HOME", home);
   ignition::common::setenv("IGN_IP", "127.0.0.1");
   ignition::common::setenv("IGN_PARTITION", "ecmsingleton-test-" + id);
-  ignition::common::setenv("IGN_GAZEBO_SYSTEM_PLUGIN_PATH", SYSTEM_PLUGIN_DIR);
   ignLogInit(logs, "server_console.log");
+}
+
+//////////////////////////////////////////////////
+std::string travine::test::Producer()
+{
+  const char *faulty = std::getenv("ECMSINGLETON_TEST_PRODUCER");
+  if (faulty != nullptr && *faulty != '\0')
+  {
+    return std::string(R"(<plugin filename=")") + faulty +
+           R"(" name="travine::test::Producer"/>)";
+  }
+  return R"(<plugin filename=")" PROVIDER_FILE
+         R"(" name="travine::plugins::gazebo::ECMProvider"/>)";
+}
+
+//////////////////////////////////////////////////
+std::string travine::test::ProducerModel(const std::string &_name)
+{
+  return R"(<model name=")" + _name +
+         R"("><static>true</static><link name="body"/>)" + Producer() +
+         "</model>";
 }
 
 //////////////////////////////////////////////////
@@ -122,10 +184,20 @@ std::string travine::test::WorldSdf(const std::string &_world,
 std::unique_ptr<ignition::gazebo::Server> travine::test::StartServer(
     const std::string &_sdf, WorldRecord &_record)
 {
+  return StartServer(_sdf, std::vector<WorldRecord *>{&_record});
+}
+
+//////////////////////////////////////////////////
+std::unique_ptr<ignition::gazebo::Server> travine::test::StartServer(
+    const std::string &_sdf, const std::vector<WorldRecord *> &_records)
+{
   ignition::gazebo::ServerConfig config;
   config.SetSdfString(_sdf);
   auto server = std::make_unique<ignition::gazebo::Server>(config);
-  server->AddSystem(std::make_shared<Observer>(_record));
+  for (unsigned int world = 0; world < _records.size(); ++world)
+  {
+    server->AddSystem(std::make_shared<Observer>(*_records[world]), world);
+  }
   return server;
 }
 
@@ -154,13 +226,12 @@ bool travine::test::WaitForSteps(const WorldRecord &_record, int _steps)
 //////////////////////////////////////////////////
 bool travine::test::RequestStop()
 {
-  ignition::transport::Node node;
-  ignition::msgs::ServerControl request;
-  request.set_stop(true);
-  ignition::msgs::Boolean reply;
-  bool result = false;
-  return node.Request("/server_control", request, 5000, reply, result) &&
-         result;
+  // The child inherits the process's partition and address.
+  const std::string command =
+      TRANSPORT_SERVICE " -s /server_control"
+      " --reqtype ignition.msgs.ServerControl --reptype ignition.msgs.Boolean"
+      " --timeout 5000 --req 'stop: true' | grep -q 'data: true'";
+  return std::system(command.c_str()) == 0;
 }
 
 //////////////////////////////////////////////////

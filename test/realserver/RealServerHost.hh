@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * A host of the tests' own for Ignition Gazebo 5's real server: it runs a
- * world from an SDF string, adds to it an observer system that records the
- * world's managers and steps and watches the ECM's destruction, and loads
- * the consumer example with Ignition Plugin's Loader.
+ * A host of the tests' own for Ignition Gazebo 5's real server: it runs
+ * worlds from an SDF string, adds to each an observer system that records
+ * the world's managers and steps and judges the registry once the world's
+ * ECM is gone, and loads the consumer example with Ignition Plugin's
+ * Loader.
  */
 #ifndef TEST_REALSERVER_REALSERVERHOST_HH_
 #define TEST_REALSERVER_REALSERVERHOST_HH_
@@ -12,7 +13,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <ignition/common/Event.hh>
 #include <ignition/gazebo/EntityComponentManager.hh>
 #include <ignition/gazebo/EventManager.hh>
 #include <ignition/gazebo/Server.hh>
@@ -24,8 +27,13 @@ namespace travine
 {
   namespace test
   {
-    /// \brief The example system's <plugin> element.
-    extern const char kExampleSystem[];
+    /// \brief The producer's <plugin> element: the ECMProvider system,
+    /// loaded by absolute path so that no other copy on the simulator's
+    /// search path stands in for it, or the module that the environment
+    /// variable ECMSINGLETON_TEST_PRODUCER names, whose system must be
+    /// travine::test::Producer (the faulty producers the tests must catch).
+    /// \return The element.
+    std::string Producer();
 
     /// \brief What the host saw of one world.
     struct WorldRecord
@@ -36,6 +44,14 @@ namespace travine
       /// \brief Registry lookups the world's thread makes at each step,
       /// so that a signal is likely to land inside one.
       int lookupsPerStep = 0;
+
+      /// \brief A model to spawn while the world runs, as SDF <model>
+      /// elements, or nothing.
+      std::string spawn;
+
+      /// \brief The step at which to spawn it, from a system's PreUpdate
+      /// with the simulator's SdfEntityCreator.
+      int spawnAtStep = 3;
 
       /// \brief The world's managers, as the server gave them to systems.
       ignition::gazebo::EntityComponentManager *ecm = nullptr;
@@ -49,12 +65,21 @@ namespace travine
       /// \brief Whether the world's thread is in its lookups of a step.
       std::atomic<bool> inLookups{false};
 
-      /// \brief Whether the world's ECM has been destroyed.
+      /// \brief Whether the world's ECM has been destroyed: set as the
+      /// world's event manager is destroyed, right after the ECM.
       std::atomic<bool> ecmDestroyed{false};
 
-      /// \brief Whether the registry still held this world's managers as
-      /// its ECM was destroyed.
+      /// \brief Whether the registry still held this world's ECM once the
+      /// ECM was destroyed.
       std::atomic<bool> heldAtDestruction{false};
+
+      /// \brief The world's models, counted at each step.
+      std::atomic<int> models{0};
+
+      /// \brief A connection to an event of the tests' own on the world's
+      /// event manager, whose destructor clears it and so runs the
+      /// verdict; kept until then.
+      ignition::common::ConnectionPtr watch;
     };
 
     /// \brief Give this process what every process that starts a real
@@ -78,6 +103,21 @@ namespace travine
     std::unique_ptr<ignition::gazebo::Server> StartServer(
         const std::string &_sdf, WorldRecord &_record);
 
+    /// \brief Create a server for several worlds and add an observer to
+    /// each.
+    /// \param[in] _sdf The worlds' SDF document.
+    /// \param[in,out] _records One record per world, in the document's
+    /// order; they must outlive the server.
+    /// \return The server, not yet running.
+    std::unique_ptr<ignition::gazebo::Server> StartServer(
+        const std::string &_sdf, const std::vector<WorldRecord *> &_records);
+
+    /// \brief An SDF model that carries the producer, static, with one
+    /// link.
+    /// \param[in] _name The model's name.
+    /// \return The <model> element.
+    std::string ProducerModel(const std::string &_name);
+
     /// \brief Wait until a condition holds.
     /// \param[in] _condition The condition.
     /// \return False when it did not hold within seconds.
@@ -90,7 +130,8 @@ namespace travine
     bool WaitForSteps(const WorldRecord &_record, int _steps);
 
     /// \brief Ask the server-control service of this process's partition
-    /// to stop the server.
+    /// to stop the server, from another process: a request made inside the
+    /// process would run the service's callback on the calling thread.
     /// \return Whether the service answered.
     bool RequestStop();
 

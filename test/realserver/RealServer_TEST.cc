@@ -1,32 +1,38 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The example system in Ignition Gazebo 5's real server, on each path by
- * which the server ends a world: destroyed after running or without ever
- * running, SIGINT during a blocking run, the server-control service's stop
- * racing the destructor's, and two servers with one world name. On every
- * path the world is stored in Configure, found by the consumer example,
- * gone from the registry by the time its ECM is destroyed, and the normal
- * path writes no error line.
+ * The ECMProvider system in Ignition Gazebo 5's real server, on each path
+ * by which the server ends a world and each way a world comes to carry the
+ * provider: destroyed after running or without ever running, declared in a
+ * model or twice, spawned while the world runs, two worlds in one server
+ * (with one provider instance for both), two servers of one world name,
+ * the server-control service's stop racing the destructor, and a second
+ * server once the first has unloaded its systems. On every path the world
+ * is found by the consumer example while it lives and is gone from the
+ * registry once its ECM is destroyed, and the normal path writes no error
+ * line.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <signal.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include <ignition/common/Console.hh>
+#include <ignition/gazebo/SystemLoader.hh>
+
 #include "realserver/RealServerHost.hh"
+#include "realserver/Verdict.hh"
 #include "support/ConsoleCapture.hh"
 
 using travine::plugins::gazebo::ECMSingleton;
 using travine::test::CaptureConsole;
 using travine::test::ConsoleLines;
-using travine::test::kExampleSystem;
+using travine::test::ExpectGoneWithTheECM;
+using travine::test::Producer;
+using travine::test::ProducerModel;
 using travine::test::WorldRecord;
 using travine::test::WorldSdf;
 
@@ -34,22 +40,6 @@ namespace
 {
   /// \brief Rounds of the cases whose fault shows only at some timings.
   constexpr int kRounds = 10;
-
-  /// \brief Check what every path must end with.
-  /// \param[in] _record The world.
-  /// \param[in] _lines What the console received.
-  /// \param[in] _errors The error lines expected.
-  void ExpectLeftBeforeTheECM(const WorldRecord &_record,
-                              const ConsoleLines &_lines,
-                              const std::vector<std::string> &_errors = {})
-  {
-    EXPECT_TRUE(_record.ecmDestroyed);
-    EXPECT_FALSE(_record.heldAtDestruction)
-        << "the registry held world " << _record.name
-        << " as its ECM was destroyed";
-    EXPECT_THAT(ECMSingleton::Instance().worldNames(), ::testing::IsEmpty());
-    EXPECT_EQ(_lines.err, _errors);
-  }
 
   /// \brief One world, run or not, then destroyed.
   struct WorldCase
@@ -76,10 +66,21 @@ namespace
   class RealServerWorld : public ::testing::TestWithParam<WorldCase>
   {
   };
+
+  /// \brief Two worlds in one document.
+  /// \param[in] _content The elements of each.
+  /// \return The document.
+  std::string TwoWorlds(const std::string &_content)
+  {
+    return R"(<?xml version="1.0"?><sdf version="1.6">)"
+           R"(<world name="arena">)" +
+           _content + R"(</world><world name="depot">)" + _content +
+           "</world></sdf>";
+  }
 }  // namespace
 
 //////////////////////////////////////////////////
-TEST_P(RealServerWorld, StoredInConfigureAndGoneBeforeTheECM)
+TEST_P(RealServerWorld, FoundWhileItLivesAndGoneWithItsECM)
 {
   const WorldCase &world = GetParam();
   WorldRecord record;
@@ -97,117 +98,112 @@ TEST_P(RealServerWorld, StoredInConfigureAndGoneBeforeTheECM)
     {
       EXPECT_TRUE(server->Run(true, world.steps, false));
       EXPECT_EQ(record.steps, world.steps);
+      // Between blocking runs the world is the host's, still registered.
+      EXPECT_EQ(consumer.Finder().FindECM("arena"), record.ecm);
     }
   });
 
   ASSERT_NE(record.ecm, nullptr);
-  ExpectLeftBeforeTheECM(record, lines);
+  ExpectGoneWithTheECM(record, lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, RealServerWorld,
     ::testing::Values(
-        WorldCase{"RunThenDestroyed", kExampleSystem, 5},
-        WorldCase{"DestroyedWithoutRunning", kExampleSystem, 0},
+        WorldCase{"RunThenDestroyed", Producer(), 5},
+        WorldCase{"DestroyedWithoutRunning", Producer(), 0},
         // The system's entity is the model; it stores the world's name.
-        WorldCase{"DeclaredInAModel",
-                  std::string(R"(<model name="robot"><static>true</static>)"
-                              R"(<link name="body"/>)") +
-                      kExampleSystem + "</model>",
+        WorldCase{"DeclaredInAModel", ProducerModel("robot"), 5},
+        // Further instances in the world store nothing and write nothing.
+        WorldCase{"DeclaredThrice",
+                  Producer() + ProducerModel("robot") + ProducerModel("rover"),
                   5}),
     [](const ::testing::TestParamInfo<WorldCase> &_info) {
       return std::string(_info.param.name);
     });
 
 //////////////////////////////////////////////////
-// SIGINT on the simulation thread while it is inside registry lookups: the
-// stop event runs in Ignition Common's signal handler, where the example
-// leaves the registry alone; the destructor's stop then removes the world.
-TEST(RealServer, SigintDuringABlockingRun)
-{
-  for (int round = 0; round < kRounds; ++round)
-  {
-    SCOPED_TRACE("round " + std::to_string(round));
-    WorldRecord record;
-    record.name = "default";
-    record.lookupsPerStep = 20000;
-    bool heldAfterRun = false;
-
-    const ConsoleLines lines = CaptureConsole([&] {
-      auto server = travine::test::StartServer(
-          WorldSdf("default", kExampleSystem), record);
-      const pthread_t simulationThread = pthread_self();
-      // The signal lands in the lookups, not in the simulator's own code,
-      // where Ignition Common's handler, which logs and allocates, could
-      // find the console's lock or the allocator's taken.
-      std::thread interrupter([&] {
-        if (travine::test::WaitForSteps(record, 3) &&
-            travine::test::WaitUntil([&] { return record.inLookups.load(); }))
-        {
-          pthread_kill(simulationThread, SIGINT);
-        }
-      });
-      server->Run(true, 0, false);
-      interrupter.join();
-      heldAfterRun = ECMSingleton::Instance().hasWorld("default");
-    });
-
-    EXPECT_GE(record.steps, 3);
-    EXPECT_TRUE(heldAfterRun) << "the stop inside the handler cleaned";
-    ExpectLeftBeforeTheECM(record, lines);
-  }
-}
-
-//////////////////////////////////////////////////
-// A host whose worker thread blocks the stop signals and runs the server,
-// while its main thread, which does not, makes registry lookups: SIGINT
-// runs the stop event in the handler on the main thread, where the
-// example must leave the registry alone although the signal mask there
-// looks like the worker's.
-TEST(RealServer, SigintOnAThreadThatIsNotTheServers)
+// Models that carry the provider, spawned while a world without a producer
+// runs: the provider is configured on the world's own thread during a
+// step; the world becomes reachable, once, whatever the number of models.
+TEST(RealServer, SpawnedWhileTheWorldRuns)
 {
   WorldRecord record;
-  record.name = "default";
-  std::atomic<bool> done{false};
-  bool heldAfterRun = false;
+  record.name = "arena";
+  record.spawn = ProducerModel("robot") + ProducerModel("rover");
+  const travine::test::Consumer consumer;
+  bool foundBeforeSpawn = true;
 
   const ConsoleLines lines = CaptureConsole([&] {
-    const pthread_t mainThread = pthread_self();
-    std::thread worker([&] {
-      sigset_t signals;
-      sigemptyset(&signals);
-      sigaddset(&signals, SIGINT);
-      sigaddset(&signals, SIGTERM);
-      pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-      auto server = travine::test::StartServer(
-          WorldSdf("default", kExampleSystem), record);
-      server->Run(true, 0, false);
-      heldAfterRun = ECMSingleton::Instance().hasWorld("default");
-      server.reset();
-      done = true;
-    });
-    std::thread interrupter([&] {
-      if (travine::test::WaitForSteps(record, 3))
-      {
-        pthread_kill(mainThread, SIGINT);
-      }
-    });
-    while (!done)
-    {
-      static_cast<void>(ECMSingleton::Instance().hasWorld("default"));
-    }
-    interrupter.join();
-    worker.join();
+    auto server = travine::test::StartServer(WorldSdf("arena", ""), record);
+    foundBeforeSpawn = consumer.Finder().FindECM("arena") != nullptr;
+    EXPECT_TRUE(server->Run(true, 10, false));
+    EXPECT_EQ(record.models, 2);
+    EXPECT_EQ(consumer.Finder().FindECM("arena"), record.ecm);
+    EXPECT_EQ(consumer.Finder().FindEventManager("arena"), record.eventMgr);
   });
 
-  EXPECT_TRUE(heldAfterRun) << "the stop inside the handler cleaned";
-  ExpectLeftBeforeTheECM(record, lines);
+  EXPECT_FALSE(foundBeforeSpawn);
+  ExpectGoneWithTheECM(record, lines);
 }
 
 //////////////////////////////////////////////////
-// The control service stops the server from a thread of its own, and the
-// destructor stops it again, maybe at the same time: one removal, no
-// "not found" line.
+// Two worlds of one server, each with its provider, stepped together by
+// the server's pool: each is stored under its own name and goes with its
+// own ECM.
+TEST(RealServer, TwoWorldsInOneServer)
+{
+  WorldRecord arena;
+  arena.name = "arena";
+  WorldRecord depot;
+  depot.name = "depot";
+  const travine::test::Consumer consumer;
+
+  const ConsoleLines lines = CaptureConsole([&] {
+    auto server =
+        travine::test::StartServer(TwoWorlds(Producer()), {&arena, &depot});
+    EXPECT_TRUE(server->Run(true, 5, false));
+    EXPECT_EQ(consumer.Finder().FindECM("arena"), arena.ecm);
+    EXPECT_EQ(consumer.Finder().FindECM("depot"), depot.ecm);
+  });
+
+  EXPECT_NE(arena.ecm, depot.ecm);
+  ExpectGoneWithTheECM(arena, lines);
+  ExpectGoneWithTheECM(depot, lines);
+}
+
+//////////////////////////////////////////////////
+// One provider instance added to two worlds with Server::AddSystem: it is
+// configured twice, once per world, and each world keeps its own entry.
+TEST(RealServer, OneInstanceInTwoWorlds)
+{
+  WorldRecord arena;
+  arena.name = "arena";
+  WorldRecord depot;
+  depot.name = "depot";
+  const travine::test::Consumer consumer;
+
+  const ConsoleLines lines = CaptureConsole([&] {
+    ignition::gazebo::SystemLoader loader;
+    const auto provider = loader.LoadPlugin(
+        PROVIDER_FILE, "travine::plugins::gazebo::ECMProvider", nullptr);
+    ASSERT_TRUE(provider.has_value());
+    auto server = travine::test::StartServer(TwoWorlds(""), {&arena, &depot});
+    EXPECT_TRUE(server->AddSystem(*provider, 0).value_or(false));
+    EXPECT_TRUE(server->AddSystem(*provider, 1).value_or(false));
+    EXPECT_EQ(consumer.Finder().FindECM("arena"), arena.ecm);
+    EXPECT_EQ(consumer.Finder().FindECM("depot"), depot.ecm);
+    EXPECT_TRUE(server->Run(true, 5, false));
+  });
+
+  ExpectGoneWithTheECM(arena, lines);
+  ExpectGoneWithTheECM(depot, lines);
+}
+
+//////////////////////////////////////////////////
+// The control service stops the server from a thread of its own, at a
+// request from another process, and the destructor stops it again at
+// once: one removal, no "not found" line.
 TEST(RealServer, ControlServiceStopAndDestructor)
 {
   for (int round = 0; round < kRounds; ++round)
@@ -217,22 +213,22 @@ TEST(RealServer, ControlServiceStopAndDestructor)
     record.name = "default";
 
     const ConsoleLines lines = CaptureConsole([&] {
-      auto server = travine::test::StartServer(
-          WorldSdf("default", kExampleSystem), record);
+      auto server =
+          travine::test::StartServer(WorldSdf("default", Producer()), record);
       ASSERT_TRUE(server->Run(false, 0, false));
       ASSERT_TRUE(travine::test::WaitForSteps(record, 3));
       EXPECT_TRUE(travine::test::RequestStop());
       server.reset();
     });
 
-    ExpectLeftBeforeTheECM(record, lines);
+    ExpectGoneWithTheECM(record, lines);
   }
 }
 
 //////////////////////////////////////////////////
 // Two servers in one process, one world name: the first store wins, the
-// refused system cleans nothing, and the first world stays until its own
-// stop.
+// refused world cleans nothing, and the first world stays until its own
+// ECM goes.
 TEST(RealServer, TwoServersOneWorldName)
 {
   WorldRecord first;
@@ -244,9 +240,9 @@ TEST(RealServer, TwoServersOneWorldName)
 
   const ConsoleLines lines = CaptureConsole([&] {
     auto firstServer =
-        travine::test::StartServer(WorldSdf("default", kExampleSystem), first);
+        travine::test::StartServer(WorldSdf("default", Producer()), first);
     auto secondServer =
-        travine::test::StartServer(WorldSdf("default", kExampleSystem), second);
+        travine::test::StartServer(WorldSdf("default", Producer()), second);
     ASSERT_TRUE(firstServer->Run(false, 0, false));
     ASSERT_TRUE(secondServer->Run(false, 0, false));
     ASSERT_TRUE(travine::test::WaitForSteps(first, 3));
@@ -260,13 +256,67 @@ TEST(RealServer, TwoServersOneWorldName)
 
   EXPECT_NE(first.ecm, second.ecm);
   EXPECT_FALSE(heldAfterFirst) << "the refused world took the name";
-  EXPECT_FALSE(first.heldAtDestruction);
-  EXPECT_FALSE(second.heldAtDestruction);
+  ExpectGoneWithTheECM(first, lines,
+                       {"Resources of world default have been already "
+                        "stored"});
   EXPECT_TRUE(second.ecmDestroyed);
-  EXPECT_THAT(ECMSingleton::Instance().worldNames(), ::testing::IsEmpty());
-  EXPECT_EQ(lines.err, std::vector<std::string>{
-                           "Resources of world default have been already "
-                           "stored"});
+  EXPECT_FALSE(second.heldAtDestruction);
+}
+
+//////////////////////////////////////////////////
+// A server, gone with the systems it loaded, then another that loads the
+// provider again. The simulator's component factory keeps the first
+// module's code for the provider's component, so the module must still be
+// mapped: the second server would call into unloaded code otherwise.
+TEST(RealServer, SecondServerAfterTheFirstIsGone)
+{
+  for (const char *world : {"first", "second"})
+  {
+    SCOPED_TRACE(world);
+    WorldRecord record;
+    record.name = world;
+    const ConsoleLines lines = CaptureConsole([&] {
+      auto server =
+          travine::test::StartServer(WorldSdf(world, Producer()), record);
+      EXPECT_TRUE(ECMSingleton::Instance().hasWorld(world));
+      EXPECT_TRUE(server->Run(true, 3, false));
+    });
+    ExpectGoneWithTheECM(record, lines);
+    void *provider = dlopen(PROVIDER_FILE, RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_NE(provider, nullptr) << "the provider was unloaded";
+    if (provider != nullptr)
+    {
+      dlclose(provider);
+    }
+  }
+}
+
+//////////////////////////////////////////////////
+// The world's state, as the scene broadcaster and logs serialize it,
+// carries the provider's component empty, without the simulator's warning
+// for a component it cannot serialize.
+TEST(RealServer, StateSerializesTheRegistrationSilently)
+{
+  WorldRecord record;
+  record.name = "arena";
+  ignition::common::Console::SetVerbosity(3);
+  const ConsoleLines lines = CaptureConsole([&] {
+    auto server =
+        travine::test::StartServer(WorldSdf("arena", Producer()), record);
+    EXPECT_TRUE(server->Run(true, 2, false));
+    static_cast<void>(record.ecm->State());
+    static_cast<void>(record.ecm->ChangedState());
+  });
+  ignition::common::Console::SetVerbosity(1);
+
+  // The simulator warns of its own components too (the world's SDF); the
+  // warning names the data type, here the provider's registration.
+  EXPECT_THAT(lines.malformed, ::testing::Contains(::testing::HasSubstr(
+                                   "Component will not be serialized")))
+      << "the simulator's warning, which this test relies on, changed";
+  EXPECT_THAT(lines.malformed, ::testing::Not(::testing::Contains(
+                                   ::testing::HasSubstr("Registration"))));
+  ExpectGoneWithTheECM(record, lines);
 }
 
 int main(int _argc, char **_argv)
