@@ -52,8 +52,7 @@ namespace
   public:
     /// \brief Create the world entity, named.
     /// \param[in] _name The world's name.
-    explicit World(const std::string &_name)
-      : entity(this->ecm.CreateEntity())
+    explicit World(const std::string &_name) : entity(this->ecm.CreateEntity())
     {
       this->ecm.CreateComponent(this->entity,
                                 ignition::gazebo::components::World());
@@ -68,8 +67,9 @@ namespace
     {
       this->systems.push_back(_system);
       auto *configure =
-          _system ? _system->QueryInterface<ignition::gazebo::ISystemConfigure>()
-                  : nullptr;
+          _system
+              ? _system->QueryInterface<ignition::gazebo::ISystemConfigure>()
+              : nullptr;
       ASSERT_NE(configure, nullptr);
       configure->Configure(this->entity, nullptr, this->ecm, this->eventMgr);
     }
@@ -238,6 +238,7 @@ TEST_F(Provider, OneEntryPerWorldWhateverTheInstances)
   EXPECT_THAT(namesWithBoth, ::testing::UnorderedElementsAre("arena", "depot"));
   EXPECT_THAT(namesWithSecond, ::testing::ElementsAre("depot"));
   EXPECT_THAT(namesAfter, ::testing::IsEmpty());
-  EXPECT_EQ(lines.err, std::vector<std::string>{
-                           "Resources of world arena have been already stored"});
+  EXPECT_EQ(lines.err,
+            std::vector<std::string>{
+                "Resources of world arena have been already stored"});
 }

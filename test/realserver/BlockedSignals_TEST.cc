@@ -97,8 +97,7 @@ TEST(BlockedSignals, TheWaitingThreadDestroysTheServer)
 
   const auto lines = travine::test::CaptureConsole([&] {
     auto server = travine::test::StartServer(
-        travine::test::WorldSdf("default", travine::test::Producer()),
-        record);
+        travine::test::WorldSdf("default", travine::test::Producer()), record);
     ASSERT_TRUE(server->Run(false, 0, false));
     std::thread waiter([&] {
       const sigset_t signals = StopSignals();

@@ -25,12 +25,10 @@
 
 using travine::plugins::gazebo::ECMSingleton;
 
-
 namespace
 {
   /// \brief The event of the tests' own that holds the verdict.
-  using ManagersGone =
-      ignition::common::EventT<void(), struct ManagersGoneTag>;
+  using ManagersGone = ignition::common::EventT<void(), struct ManagersGoneTag>;
 
   /// \brief Record whether the registry still held a world's managers.
   /// \param[in,out] _record The world's record.
@@ -152,16 +150,23 @@ void travine::test::PrepareProcess()
 }
 
 //////////////////////////////////////////////////
+std::string travine::test::ProducerFile()
+{
+  const char *faulty = std::getenv("ECMSINGLETON_TEST_PRODUCER");
+  return faulty != nullptr && *faulty != '\0' ? faulty : PROVIDER_FILE;
+}
+
+//////////////////////////////////////////////////
 std::string travine::test::Producer()
 {
   const char *faulty = std::getenv("ECMSINGLETON_TEST_PRODUCER");
-  if (faulty != nullptr && *faulty != '\0')
-  {
-    return std::string(R"(<plugin filename=")") + faulty +
-           R"(" name="travine::test::Producer"/>)";
-  }
-  return R"(<plugin filename=")" PROVIDER_FILE
-         R"(" name="travine::plugins::gazebo::ECMProvider"/>)";
+  const char *name = std::getenv("ECMSINGLETON_TEST_PRODUCER_NAME");
+  const bool isFaulty = faulty != nullptr && *faulty != '\0';
+  return R"(<plugin filename=")" + ProducerFile() + R"(" name=")" +
+         (name != nullptr && *name != '\0' ? name
+          : isFaulty                       ? "travine::test::Producer"
+                     : "travine::plugins::gazebo::ECMProvider") +
+         R"("/>)";
 }
 
 //////////////////////////////////////////////////
@@ -227,8 +232,8 @@ bool travine::test::WaitForSteps(const WorldRecord &_record, int _steps)
 bool travine::test::RequestStop()
 {
   // The child inherits the process's partition and address.
-  const std::string command =
-      TRANSPORT_SERVICE " -s /server_control"
+  const std::string command = TRANSPORT_SERVICE
+      " -s /server_control"
       " --reqtype ignition.msgs.ServerControl --reptype ignition.msgs.Boolean"
       " --timeout 5000 --req 'stop: true' | grep -q 'data: true'";
   return std::system(command.c_str()) == 0;

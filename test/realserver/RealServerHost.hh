@@ -27,11 +27,17 @@ namespace travine
 {
   namespace test
   {
-    /// \brief The producer's <plugin> element: the ECMProvider system,
-    /// loaded by absolute path so that no other copy on the simulator's
-    /// search path stands in for it, or the module that the environment
-    /// variable ECMSINGLETON_TEST_PRODUCER names, whose system must be
-    /// travine::test::Producer (the faulty producers the tests must catch).
+    /// \brief The producer's module: the ECMProvider system, loaded by
+    /// absolute path so that no other copy on the simulator's search path
+    /// stands in for it, or the module that the environment variable
+    /// ECMSINGLETON_TEST_PRODUCER names (a faulty producer the tests must
+    /// catch).
+    /// \return The module's path.
+    std::string ProducerFile();
+
+    /// \brief The producer's <plugin> element: its module, and the system
+    /// that ECMSINGLETON_TEST_PRODUCER_NAME names, by default the
+    /// provider's, or travine::test::Producer in a faulty module.
     /// \return The element.
     std::string Producer();
 

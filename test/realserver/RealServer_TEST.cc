@@ -282,7 +282,8 @@ TEST(RealServer, SecondServerAfterTheFirstIsGone)
       EXPECT_TRUE(server->Run(true, 3, false));
     });
     ExpectGoneWithTheECM(record, lines);
-    void *provider = dlopen(PROVIDER_FILE, RTLD_LAZY | RTLD_NOLOAD);
+    void *provider =
+        dlopen(travine::test::ProducerFile().c_str(), RTLD_LAZY | RTLD_NOLOAD);
     EXPECT_NE(provider, nullptr) << "the provider was unloaded";
     if (provider != nullptr)
     {

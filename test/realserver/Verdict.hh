@@ -26,16 +26,17 @@ namespace travine
     /// \param[in] _record The world.
     /// \param[in] _lines What the console received.
     /// \param[in] _errors The error lines expected.
-    inline void ExpectGoneWithTheECM(const WorldRecord &_record,
-                                     const ConsoleLines &_lines,
-                                     const std::vector<std::string> &_errors = {})
+    inline void ExpectGoneWithTheECM(
+        const WorldRecord &_record, const ConsoleLines &_lines,
+        const std::vector<std::string> &_errors = {})
     {
       EXPECT_TRUE(_record.ecmDestroyed);
       EXPECT_FALSE(_record.heldAtDestruction)
           << "the registry held world " << _record.name
           << " after its ECM was destroyed";
-      EXPECT_THAT(travine::plugins::gazebo::ECMSingleton::Instance().worldNames(),
-                  ::testing::IsEmpty());
+      EXPECT_THAT(
+          travine::plugins::gazebo::ECMSingleton::Instance().worldNames(),
+          ::testing::IsEmpty());
       EXPECT_EQ(_lines.err, _errors);
     }
   }  // namespace test

@@ -93,8 +93,8 @@ namespace
     /// \brief Read nothing; the component read stays empty.
     /// \param[in] _in The stream.
     /// \return The stream, unchanged.
-    static std::istream &Deserialize(
-        std::istream &_in, std::shared_ptr<Registration> & /*_data*/)
+    static std::istream &Deserialize(std::istream &_in,
+                                     std::shared_ptr<Registration> & /*_data*/)
     {
       return _in;
     }
