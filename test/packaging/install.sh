@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# install.sh BUILD PREFIX LIBDIR: installs the project built in BUILD into
-# PREFIX, emptied first, so that nothing from an earlier install remains,
-# and checks that it installed exactly the library, the header, the CMake
-# package and the pkg-config file, with the library in PREFIX/LIBDIR. The
-# Debian packages' own files come with component installs only.
+# install.sh BUILD PREFIX LIBDIR [PROVIDER]: installs the project built in
+# BUILD into PREFIX, emptied first, so that nothing from an earlier install
+# remains, and checks that it installed exactly the library, the header,
+# the CMake package and the pkg-config file, with the library in
+# PREFIX/LIBDIR, and, when PROVIDER is "provider", the ECMProvider system in
+# the simulator's plugin folder with its package. The Debian packages' own
+# files come with component installs only.
 set -euo pipefail
 source "$(dirname "$0")/checks.sh"
-build=$1 prefix=$2 libdir=$3
+build=$1 prefix=$2 libdir=$3 provider=${4:-}
 
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix"
@@ -23,7 +25,16 @@ $libdir/cmake/ECMSingleton/ECMSingletonTargets.cmake
 $libdir/cmake/ECMSingleton/ECMSingletonTargets-CONFIG.cmake
 EOF_FILES
 )
+if [ "$provider" = provider ]; then
+  expected=$(sort <<EOF_FILES
+$expected
+$libdir/ign-gazebo-5/plugins/libECMProvider.so
+$libdir/cmake/ECMSingleton/ECMProviderTargets.cmake
+$libdir/cmake/ECMSingleton/ECMProviderTargets-CONFIG.cmake
+EOF_FILES
+  )
+fi
 installed=$(cd "$prefix" && find . ! -type d | sed 's|^[.]/||' \
-  | sed 's/ECMSingletonTargets-[a-z]*[.]cmake$/ECMSingletonTargets-CONFIG.cmake/' \
+  | sed 's/\(ECMSingleton\|ECMProvider\)Targets-[a-z]*[.]cmake$/\1Targets-CONFIG.cmake/' \
   | sort)
 same_list "installed files" "$expected" "$installed"
