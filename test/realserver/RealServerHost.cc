@@ -198,7 +198,15 @@ std::unique_ptr<ignition::gazebo::Server> travine::test::StartServer(
 {
   ignition::gazebo::ServerConfig config;
   config.SetSdfString(_sdf);
-  auto server = std::make_unique<ignition::gazebo::Server>(config);
+  return StartServer(config, _records);
+}
+
+//////////////////////////////////////////////////
+std::unique_ptr<ignition::gazebo::Server> travine::test::StartServer(
+    const ignition::gazebo::ServerConfig &_config,
+    const std::vector<WorldRecord *> &_records)
+{
+  auto server = std::make_unique<ignition::gazebo::Server>(_config);
   for (unsigned int world = 0; world < _records.size(); ++world)
   {
     server->AddSystem(std::make_shared<Observer>(*_records[world]), world);

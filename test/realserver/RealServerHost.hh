@@ -19,6 +19,7 @@
 #include <ignition/gazebo/EntityComponentManager.hh>
 #include <ignition/gazebo/EventManager.hh>
 #include <ignition/gazebo/Server.hh>
+#include <ignition/gazebo/ServerConfig.hh>
 #include <ignition/plugin/Loader.hh>
 
 #include "WorldFinder.hh"
@@ -117,6 +118,16 @@ namespace travine
     /// \return The server, not yet running.
     std::unique_ptr<ignition::gazebo::Server> StartServer(
         const std::string &_sdf, const std::vector<WorldRecord *> &_records);
+
+    /// \brief Create a server from a configuration and add an observer to
+    /// each world.
+    /// \param[in] _config The server's configuration.
+    /// \param[in,out] _records One record per world, in the document's
+    /// order; they must outlive the server.
+    /// \return The server, not yet running.
+    std::unique_ptr<ignition::gazebo::Server> StartServer(
+        const ignition::gazebo::ServerConfig &_config,
+        const std::vector<WorldRecord *> &_records);
 
     /// \brief An SDF model that carries the producer, static, with one
     /// link.
