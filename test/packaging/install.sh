@@ -4,10 +4,12 @@
 # PREFIX, emptied first, so that nothing from an earlier install remains,
 # and checks that it installed exactly the library, the header, the CMake
 # package and the pkg-config file, with the library in PREFIX/LIBDIR. The
-# Debian packages' own files come with component installs only.
+# Debian packages' own files come with component installs only. No ELF file
+# installed may have a search path element read against the working folder.
 set -euo pipefail
 source "$(dirname "$0")/checks.sh"
 build=$1 prefix=$2 libdir=$3
+needs readelf
 
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix"
@@ -27,3 +29,4 @@ installed=$(cd "$prefix" && find . ! -type d | sed 's|^[.]/||' \
   | sed 's/ECMSingletonTargets-[a-z]*[.]cmake$/ECMSingletonTargets-CONFIG.cmake/' \
   | sort)
 same_list "installed files" "$expected" "$installed"
+check_search_paths "$prefix"
