@@ -51,7 +51,7 @@ own_libraries() {
 # such file is named with its elements before the check fails. Symbolic
 # links are not followed; the FOLDERs are left out.
 check_search_paths() {
-  local prune=() file magic dynamic found bad=()
+  local prune=() tree file magic dynamic found line bad=()
   while [ "${1:-}" = --prune ]; do
     prune+=(-path "$2" -prune -o)
     shift 2
