@@ -136,6 +136,8 @@ memcheck_suite() {
 # colcon builds it by default. colcon test runs every test of both
 # packages, the library's own workspace test skipping itself there, and
 # colcon test-result must count no failure and no error.
+# No ELF file of the workspace may have a search path element that the
+# loader reads against the working folder.
 colcon_suite() {
   local ws=build/colcon
   rm -rf "${ws}"
@@ -157,6 +159,7 @@ colcon_suite() {
       "${ws}"/build/*/Testing/Temporary/LastTestsFailed.log 2>/dev/null || true
     return 1
   fi
+  bash test/packaging/runpath.sh "${ws}"
 }
 
 # The API reference, whose Doxygen warnings are errors.

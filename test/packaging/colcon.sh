@@ -8,6 +8,8 @@
 # it with find_package, and the example against the library in the
 # workspace's own install space. Then colcon runs the example's test alone,
 # which loads the installed plugin, and its results must show it passed.
+# No ELF file of the workspace's build and install spaces may have a search
+# path element read against the working folder.
 # Skipped when colcon is missing, and when colcon itself runs this test
 # (the library's tests in a workspace): a workspace build inside a
 # workspace build is not what it checks.
@@ -19,7 +21,7 @@ if [ -n "${COLCON:-}" ]; then
   echo "SKIPPED: run by colcon, which does not build a workspace within itself"
   exit 77
 fi
-needs colcon
+needs colcon readelf
 
 rm -rf "$work"
 mkdir -p "$work/src"
@@ -41,3 +43,4 @@ results=$(colcon test-result --all)
 echo "$results"
 [[ $results == *"Summary: 1 test, 0 errors, 0 failures, 0 skipped"* ]] \
   || fail "the example's test did not run and pass alone"
+check_search_paths "$work"

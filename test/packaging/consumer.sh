@@ -12,13 +12,14 @@
 # program load the library from LIBDIR, then runs the check, which loads
 # the plugin with Ignition Plugin's Loader and exits 0 only when every
 # answer is right. The checks and the run ignore the caller's
-# LD_LIBRARY_PATH. A missing tool skips the test.
+# LD_LIBRARY_PATH. Last, no ELF file under WORK may have a search path
+# element read against the working folder. A missing tool skips the test.
 set -euo pipefail
 mode=$1 prefix=$2 libdir=$3 work=$4
 example=$(cd "$(dirname "$0")/../../examples/consumer" && pwd)
 
 source "$(dirname "$0")/checks.sh"
-needs cmake
+needs cmake readelf
 [ "$mode" != pkg-config ] || needs pkg-config make
 
 rm -rf "$work"
@@ -64,3 +65,4 @@ for program in check_plugin libworld_finder.so; do
     || fail "$program loads libECMSingleton.so from '$loaded', not from $libdir"
 done
 own_libraries "${run_env[@]}" "$built/check_plugin" "$built/libworld_finder.so"
+check_search_paths "$work"

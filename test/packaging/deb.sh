@@ -12,7 +12,9 @@
 # files, checks the soname and the search path of the unpacked library,
 # builds and runs the consumer example against the unpacked tree with CMake
 # and with pkg-config, and checks that dpkg-shlibdeps gives the example's
-# plugin a dependency on libecmsingleton. Skipped when a tool is missing.
+# plugin a dependency on libecmsingleton. Last, no ELF file of the build,
+# of the unpacked packages or of the example's builds may have a search path
+# element read against the working folder. Skipped when a tool is missing.
 set -euo pipefail
 source_dir=$1 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -209,3 +211,4 @@ echo "Both packages are complete and lintian-clean, the library is built" \
   "with Debian's flags, its dynamic section and symbols file are right," \
   "and the consumer example builds and runs against their unpacked tree" \
   "and depends on libecmsingleton."
+check_search_paths "$work"

@@ -6,10 +6,12 @@
 # the CMake package and the pkg-config file, with the library in
 # PREFIX/LIBDIR, and, when PROVIDER is "provider", the ECMProvider system in
 # the simulator's plugin folder with its package. The Debian packages' own
-# files come with component installs only.
+# files come with component installs only. No ELF file installed may have a
+# search path element read against the working folder.
 set -euo pipefail
 source "$(dirname "$0")/checks.sh"
 build=$1 prefix=$2 libdir=$3 provider=${4:-}
+needs readelf
 
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix"
@@ -38,3 +40,4 @@ installed=$(cd "$prefix" && find . ! -type d | sed 's|^[.]/||' \
   | sed 's/\(ECMSingleton\|ECMProvider\)Targets-[a-z]*[.]cmake$/\1Targets-CONFIG.cmake/' \
   | sort)
 same_list "installed files" "$expected" "$installed"
+check_search_paths "$prefix"

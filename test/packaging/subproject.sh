@@ -8,13 +8,14 @@
 # in its ctest besides its own, no demo, benchmark or test programs, no
 # warning flags, no build type imposed; the library still compiles as
 # standard C++17. The parent's own test, the plugin example's check, then
-# runs.
+# runs. No ELF file of the parent's build may have a search path element
+# read against the working folder.
 set -euo pipefail
 source_dir=$1 work=$2
 example=$(cd "$(dirname "$0")/../../examples/consumer" && pwd)
 
 source "$(dirname "$0")/checks.sh"
-needs cmake ctest
+needs cmake ctest readelf
 
 rm -rf "$work"
 mkdir -p "$work/parent"
@@ -76,3 +77,4 @@ build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 # The parent's check loads the library of the parent's build, whatever
 # the caller's LD_LIBRARY_PATH holds.
 (cd "$build" && own_libraries ctest --output-on-failure)
+check_search_paths "$work"
