@@ -112,14 +112,7 @@ namespace
     /// \return Whether every answer was the expected one.
     bool Run()
     {
-      Step(
-          "1. The host example's falling box: a 1 m box starts 1.5 m above "
-          "the ground. The server\n   runs blocking chunks of 100 steps "
-          "(1 ms each); between them, on the host's thread,\n   the binding "
-          "module fetches the world's managers by name from the registry, "
-          "reads\n   the box's height and, after the first chunk, creates "
-          "a model, \"crate\", which the\n   world's systems see at the next "
-          "step.");
+      Step("1. The host example's falling box (examples/host/).");
       bool ok = DemoServer::FallingBox();
 
       Step(

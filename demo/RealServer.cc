@@ -104,6 +104,13 @@ const char *travine::demo::DemoServer::Kind()
 //////////////////////////////////////////////////
 bool travine::demo::DemoServer::FallingBox()
 {
+  std::cout << "   A 1 m box starts 1.5 m above the ground. The server runs "
+               "blocking chunks of\n   100 steps of 1 ms; between them, on "
+               "the host's thread, the binding module\n   fetches the world's "
+               "managers by name from the registry and reads the box's\n   "
+               "height. After the first chunk it creates a model, \"crate\", "
+               "which the world's\n   systems see at the next step.\n"
+            << std::endl;
   example::FallingBoxHost host(DEMO_BINDING_LIBRARY);
   return host.Run(DEMO_WORLD_FILE, "falling_box", 10, 100, std::cout);
 }

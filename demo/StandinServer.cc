@@ -67,11 +67,11 @@ const char *travine::demo::DemoServer::Kind()
 //////////////////////////////////////////////////
 bool travine::demo::DemoServer::FallingBox()
 {
-  std::cout << "  Nothing is simulated here: the stand-in has no physics, "
-               "no models and no\n  time. It only creates worlds, calls "
-               "their systems and destroys them in\n  Ignition Gazebo 5's "
-               "order. Build the demo with the simulator to see the box "
-               "fall."
+  std::cout << "   Not run: nothing is simulated in the stand-in. It has no "
+               "physics, no models\n   and no time; it only creates worlds, "
+               "calls their systems and destroys them\n   in Ignition Gazebo "
+               "5's order. Build the demo with the simulator to see the\n   "
+               "box fall."
             << std::endl;
   return true;
 }
