@@ -9,8 +9,9 @@
 file(REMOVE_RECURSE "${HOME_DIR}")
 file(MAKE_DIRECTORY "${HOME_DIR}/.ignition")
 if(MODE STREQUAL "sigint")
-  # --preserve-status: the host's own exit status, not timeout's.
-  set(command timeout --preserve-status -s INT 4 "${HOST}" 1000000)
+  # --preserve-status: the host's own exit status, not timeout's; a host
+  # that runs on after the stop is killed 30 s later.
+  set(command timeout --preserve-status -k 30 -s INT 4 "${HOST}" 1000000)
 else()
   set(command "${HOST}" 10)
 endif()
