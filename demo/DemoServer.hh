@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * A server that runs one world with the example system: Ignition Gazebo
- * 5's own where the demo was built with the simulator (RealServer.cc), the
- * repository's stand-in otherwise (StandinServer.cc).
+ * A server that runs one world with the ECMProvider system: Ignition
+ * Gazebo 5's own where the demo was built with the simulator
+ * (RealServer.cc), the repository's stand-in otherwise (StandinServer.cc).
  */
 #ifndef DEMO_DEMOSERVER_HH_
 #define DEMO_DEMOSERVER_HH_
@@ -18,8 +18,9 @@ namespace travine
 {
   namespace demo
   {
-    /// \brief A server running one world with example::RegisterWorld,
-    /// found along IGN_GAZEBO_SYSTEM_PLUGIN_PATH, as its world system.
+    /// \brief A server running one world with
+    /// travine::plugins::gazebo::ECMProvider, found along
+    /// IGN_GAZEBO_SYSTEM_PLUGIN_PATH, as its world system.
     class DemoServer
     {
     public:
@@ -31,6 +32,11 @@ namespace travine
       /// \brief Which server this is, in words.
       /// \return The server's kind.
       static const char *Kind();
+
+      /// \brief Run the host example's falling box, where a simulator
+      /// runs it, and print what the binding reads.
+      /// \return False when the host example found something wrong.
+      static bool FallingBox();
 
       /// \brief Stop and destroy the world, as the server does.
       virtual ~DemoServer() = default;

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The demo's host: two servers in one process, each running a world named
- * "default" with the example system example::RegisterWorld, which stores
- * its world's managers in the registry and removes them when the world
- * stops. The consumer example's plugin, loaded with Ignition Plugin's
- * Loader as a module standing for an in-process language binding, finds
- * the world by name with no link to that system. The host does not link
- * the registry: it asks the consumer, which keeps the library loaded after
- * the servers have gone.
+ * The demo's host. Where it was built with the simulator, it first runs
+ * the host example's falling box (examples/host/): a binding module reads
+ * the box's height through the registry between blocking chunks. Then two
+ * servers in one process each run a world named "default" with the
+ * ECMProvider system, which stores its world's managers in the registry
+ * for as long as the world's ECM lives. The consumer example's plugin,
+ * loaded with Ignition Plugin's Loader as a module standing for an
+ * in-process language binding, finds the world by name with no link to
+ * the provider. The host does not link the registry: it asks the
+ * consumer, which keeps the library loaded after the servers have gone.
  *
  * The servers are Ignition Gazebo 5's own where the demo was built with
  * the simulator, the repository's stand-in otherwise. The host tells the
@@ -28,9 +30,6 @@
 #include <ignition/common/Console.hh>
 #include <ignition/common/Util.hh>
 #include <ignition/gazebo/Events.hh>
-#include <ignition/gazebo/Util.hh>
-#include <ignition/gazebo/components/Component.hh>
-#include <ignition/gazebo/components/Factory.hh>
 #include <ignition/plugin/Loader.hh>
 
 #include "DemoServer.hh"
@@ -89,13 +88,6 @@ namespace
     std::function<void()> callback;
   };
 
-  /// \brief A component of the host's own on the world entity: the ECM
-  /// destroys its data, the last copy of the pointer, with itself.
-  using EcmWatch =
-      ignition::gazebo::components::Component<std::shared_ptr<OnDestruction>,
-                                              class EcmWatchTag>;
-  IGN_GAZEBO_REGISTER_COMPONENT("travine_demo.components.EcmWatch", EcmWatch)
-
   /// \brief The demo, with the consumer it asks.
   class Demo
   {
@@ -120,11 +112,14 @@ namespace
     /// \return Whether every answer was the expected one.
     bool Run()
     {
+      Step("1. The host example's falling box (examples/host/).");
+      bool ok = DemoServer::FallingBox();
+
       Step(
-          "1. Two servers each load a world named \"default\" with "
-          "example::RegisterWorld,\n   found along "
-          "IGN_GAZEBO_SYSTEM_PLUGIN_PATH. The second world's store is "
-          "refused: the first\n   registration of a name stays.");
+          "2. Two servers each load a world named \"default\" with "
+          "ECMProvider, found along\n   IGN_GAZEBO_SYSTEM_PLUGIN_PATH. The "
+          "second world's store is refused: the first\n   registration of "
+          "a name stays.");
       const std::string world = "default";
       std::vector<std::unique_ptr<DemoServer>> servers;
       for (int count = 0; count < 2; ++count)
@@ -133,28 +128,30 @@ namespace
       }
 
       Step(
-          "2. The consumer, with no link to the system, finds the world by "
+          "3. The consumer, with no link to the provider, finds the world by "
           "name, and asks for\n   \"lunar\", which nobody stored.");
-      bool ok = Tell("getECM(\"default\") -> world 1's ECM",
-                     this->finder->FindECM(world) == &servers[0]->ECM());
+      ok &= Tell("getECM(\"default\") -> world 1's ECM",
+                 this->finder->FindECM(world) == &servers[0]->ECM());
       ok &= Tell(
           "getEventManager(\"default\") -> world 1's EventManager",
           this->finder->FindEventManager(world) == &servers[0]->EventMgr());
       ok &= Tell("getECM(\"lunar\") -> null",
                  this->finder->FindECM("lunar") == nullptr);
 
-      Step("3. Each server runs 3 steps.");
+      Step("4. Each server runs 3 steps.");
       for (const auto &server : servers)
       {
         server->Run(3);
       }
 
       Step(
-          "4. The servers are destroyed in turn, each in Ignition Gazebo "
-          "5's order. Each emits the\n   stop event on its world: world "
-          "1's system cleans \"default\"; world 2's, whose store\n   was "
-          "refused, cleans nothing. Then it destroys the world's ECM, "
-          "EventManager and systems.");
+          "5. The servers are destroyed in turn, each in Ignition Gazebo "
+          "5's order. Each emits the\n   stop event on its world, which "
+          "may come inside a signal handler: the provider\n   does nothing "
+          "then, and \"default\" still names world 1's ECM. Then the "
+          "server destroys\n   the world's ECM, whose destructor removes "
+          "the entry world 1 stored (world 2's\n   store was refused), then "
+          "its EventManager and its systems.");
       for (std::size_t index = 0; index < servers.size(); ++index)
       {
         this->Watch(*servers[index], index, world);
@@ -165,7 +162,7 @@ namespace
       }
 
       Step(
-          "5. The registry, asked through the consumer, which kept the "
+          "6. The registry, asked through the consumer, which kept the "
           "library loaded.");
       ok &= Tell("getECM(\"default\") -> null",
                  this->finder->FindECM(world) == nullptr);
@@ -173,44 +170,52 @@ namespace
     }
 
   private:
-    /// \brief Tell, at a world's stop and at the destruction of its
-    /// managers, that the registry no longer holds the world.
+    /// \brief Tell, at a world's stop and at the destruction of its event
+    /// manager, which ECM the registry holds under the world's name: at
+    /// the stop, the world's own if its store was the one taken; once the
+    /// ECM is gone, none.
     /// \param[in] _server The server of the world.
-    /// \param[in] _index The world's place among the servers.
+    /// \param[in] _index The world's place among the servers; the first
+    /// one's store was taken.
     /// \param[in] _world The world's name.
     void Watch(DemoServer &_server, std::size_t _index,
                const std::string &_world)
     {
       const std::string label = "world " + std::to_string(_index + 1) + ": ";
-      auto tell = [this, label, _world](const std::string &_when) {
-        return [this, label, _world, _when] {
-          this->TellGone(label + _when, _world);
+      ignition::gazebo::EntityComponentManager *ecm = &_server.ECM();
+      ignition::gazebo::EntityComponentManager *atStop =
+          _index == 0 ? ecm : nullptr;
+      auto tell = [this, label, _world](
+                      const std::string &_when,
+                      ignition::gazebo::EntityComponentManager *_expected) {
+        return [this, label, _world, _when, _expected] {
+          this->TellHeld(label + _when, _world, _expected);
         };
       };
-      // Connected after the system's own handler, so it runs after it. Its
-      // callback holds a watch that the event destroys with itself, in the
-      // EventManager's destructor.
+      // The callback holds a watch that the event destroys with itself, in
+      // the EventManager's destructor, after the ECM's.
       this->connections.push_back(
           _server.EventMgr().Connect<ignition::gazebo::events::Stop>(
-              [stopped = tell("stop event handled"),
+              [stopped = tell("stop event", atStop),
                watch = std::make_shared<OnDestruction>(
-                   tell("EventManager destroyed"))] { stopped(); }));
-      ignition::gazebo::EntityComponentManager &ecm = _server.ECM();
-      ecm.CreateComponent(
-          ignition::gazebo::worldEntity(ecm),
-          EcmWatch(std::make_shared<OnDestruction>(tell("ECM destroyed"))));
+                   tell("EventManager destroyed", nullptr))] { stopped(); }));
     }
 
-    /// \brief Tell what the registry answers for a world that must be
-    /// gone from it.
+    /// \brief Tell what the registry answers for a world.
     /// \param[in] _when What has just happened.
     /// \param[in] _world The world's name.
-    void TellGone(const std::string &_when, const std::string &_world)
+    /// \param[in] _expected The ECM it must hold, or null for none.
+    void TellHeld(const std::string &_when, const std::string &_world,
+                  ignition::gazebo::EntityComponentManager *_expected)
     {
-      const bool held = this->finder->FindECM(_world) != nullptr;
-      this->watchedOk &= Tell(_when + ", hasWorld(\"" + _world + "\") -> " +
-                                  (held ? "true" : "false"),
-                              !held);
+      ignition::gazebo::EntityComponentManager *held =
+          this->finder->FindECM(_world);
+      const std::string answer =
+          held == nullptr ? "null"
+                          : (_expected ? "this world's ECM" : "an ECM");
+      this->watchedOk &=
+          Tell(_when + ", getECM(\"" + _world + "\") -> " + answer,
+               held == _expected);
     }
 
     /// \brief Loads the consumer.
@@ -237,8 +242,9 @@ int main()
   // The console's log file, set before its first line as the simulator's
   // command sets it; without it, the console writes under $HOME.
   ignLogInit(DEMO_LOG_DIR, "server_console.log");
-  // Errors, warnings and the servers' messages; not their debug lines.
-  ignition::common::Console::SetVerbosity(3);
+  // The simulator's errors only, so that the demo's steps read as one
+  // story; every line still goes to the log file.
+  ignition::common::Console::SetVerbosity(1);
   ignition::common::setenv("IGN_GAZEBO_SYSTEM_PLUGIN_PATH", DEMO_SYSTEM_DIR);
   // The servers' transport stays on this machine, in a partition of the
   // demo's own.

@@ -3,6 +3,7 @@
  * The demo's server: Ignition Gazebo 5's own, running a world from an SDF
  * string.
  */
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include <ignition/gazebo/System.hh>
 
 #include "DemoServer.hh"
+#include "FallingBoxHost.hh"
 
 namespace
 {
@@ -50,8 +52,8 @@ namespace
       ignition::gazebo::ServerConfig config;
       config.SetSdfString(
           R"(<?xml version="1.0"?><sdf version="1.6"><world name=")" + _world +
-          R"("><plugin filename="libregister_world.so")"
-          R"( name="example::RegisterWorld"/></world></sdf>)");
+          R"("><plugin filename="ECMProvider")"
+          R"( name="travine::plugins::gazebo::ECMProvider"/></world></sdf>)");
       this->server = std::make_unique<ignition::gazebo::Server>(config);
       this->server->AddSystem(this->managers);
     }
@@ -97,4 +99,18 @@ std::unique_ptr<travine::demo::DemoServer> travine::demo::DemoServer::Create(
 const char *travine::demo::DemoServer::Kind()
 {
   return "Ignition Gazebo 5's own server";
+}
+
+//////////////////////////////////////////////////
+bool travine::demo::DemoServer::FallingBox()
+{
+  std::cout << "   A 1 m box starts 1.5 m above the ground. The server runs "
+               "blocking chunks of\n   100 steps of 1 ms; between them, on "
+               "the host's thread, the binding module\n   fetches the world's "
+               "managers by name from the registry and reads the box's\n   "
+               "height. After the first chunk it creates a model, \"crate\", "
+               "which the world's\n   systems see at the next step.\n"
+            << std::endl;
+  example::FallingBoxHost host(DEMO_BINDING_LIBRARY);
+  return host.Run(DEMO_WORLD_FILE, "falling_box", 10, 100, std::cout);
 }

@@ -3,6 +3,7 @@
  * The demo's server where the simulator was not found: the repository's
  * stand-in, which shuts down in Ignition Gazebo 5's order.
  */
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,8 @@ namespace
     /// \brief Load the world.
     /// \param[in] _world The world's name.
     explicit StandinServer(const std::string &_world)
-      : server({{_world, {{"libregister_world.so", "example::RegisterWorld"}}}})
+      : server({{_world,
+                 {{"ECMProvider", "travine::plugins::gazebo::ECMProvider"}}}})
     {
     }
 
@@ -60,4 +62,16 @@ std::unique_ptr<travine::demo::DemoServer> travine::demo::DemoServer::Create(
 const char *travine::demo::DemoServer::Kind()
 {
   return "the repository's stand-in server";
+}
+
+//////////////////////////////////////////////////
+bool travine::demo::DemoServer::FallingBox()
+{
+  std::cout << "   Not run: nothing is simulated in the stand-in. It has no "
+               "physics, no models\n   and no time; it only creates worlds, "
+               "calls their systems and destroys them\n   in Ignition Gazebo "
+               "5's order. Build the demo with the simulator to see the\n   "
+               "box fall."
+            << std::endl;
+  return true;
 }

@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: Apache-2.0
 # Installs what the demo needs and is missing (a compiler, CMake, Ignition
 # Common and Ignition Plugin), builds the registry and its plugin demo, and
-# runs the demo: two servers in one process each run a world named
-# "default" with the example system, which stores the world in the
-# registry (the second store is refused), the consumer example's plugin
-# finds it by name, and the servers shut down in Ignition Gazebo 5's
-# order. The servers are Ignition Gazebo 5's own where the simulator is
+# runs the demo: in the simulator's own server, the host example's falling
+# box, read through the registry between blocking chunks; then two servers
+# in one process each run a world named "default" with the ECMProvider
+# system, which stores the world in the registry (the second store is
+# refused), the consumer example's plugin finds it by name, and the
+# servers shut down in Ignition Gazebo 5's order. The servers are Ignition Gazebo 5's own where the simulator is
 # installed, or where scripts/gazebo5.sh built its server core into
 # build/gazebo5/install (GAZEBO5_SOURCE, when set, names the source to
 # build it from), and the repository's stand-in otherwise; the demo says

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, then runs every test suite, each in its own
 # folder under build/: the plain build (with the packaging tests and the
-# Debian packages' lintian check), the example system in Ignition Gazebo
+# Debian packages' lintian check), the ECMProvider system in Ignition Gazebo
 # 5's real server (see below), the same tests under the sanitizers,
 # built with clang together with the fuzz target, and under valgrind; the
 # workspace a colcon user builds, with every test of its packages; the ABI
