@@ -54,7 +54,7 @@ TEST(BlockedSignals, TheWaitingThreadStopsTheServer)
     record.lookupsPerStep = 2000;
     if (spawned)
     {
-      record.spawn = travine::test::ProducerModel("robot");
+      record.spawn = {travine::test::ProducerModel("robot")};
     }
     bool heldAfterRun = false;
 

@@ -99,10 +99,12 @@ namespace
     void PreUpdate(const ignition::gazebo::UpdateInfo & /*_info*/,
                    ignition::gazebo::EntityComponentManager &_ecm) override
     {
-      if (!this->record.spawn.empty() &&
-          this->record.steps == this->record.spawnAtStep)
+      if (this->record.steps == this->record.spawnAtStep)
       {
-        Spawn(this->record.spawn, _ecm, *this->record.eventMgr);
+        for (const std::string &model : this->record.spawn)
+        {
+          Spawn(model, _ecm, *this->record.eventMgr);
+        }
       }
       int models = 0;
       _ecm.Each<ignition::gazebo::components::Model>(

@@ -52,11 +52,11 @@ namespace travine
       /// so that a signal is likely to land inside one.
       int lookupsPerStep = 0;
 
-      /// \brief A model to spawn while the world runs, as SDF <model>
-      /// elements, or nothing.
-      std::string spawn;
+      /// \brief Models to spawn while the world runs, each an SDF <model>
+      /// element.
+      std::vector<std::string> spawn;
 
-      /// \brief The step at which to spawn it, from a system's PreUpdate
+      /// \brief The step at which to spawn them, from a system's PreUpdate
       /// with the simulator's SdfEntityCreator.
       int spawnAtStep = 3;
 

@@ -130,7 +130,7 @@ TEST(RealServer, SpawnedWhileTheWorldRuns)
 {
   WorldRecord record;
   record.name = "arena";
-  record.spawn = ProducerModel("robot") + ProducerModel("rover");
+  record.spawn = {ProducerModel("robot"), ProducerModel("rover")};
   const travine::test::Consumer consumer;
   bool foundBeforeSpawn = true;
 
