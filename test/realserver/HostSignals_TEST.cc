@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -98,6 +99,36 @@ namespace
     EXPECT_TRUE(heldAfterRun) << "the stop inside the handler cleaned";
     ExpectGoneWithTheECM(record, lines);
   }
+  /// \brief A non-blocking run stopped by a signal, then the server
+  /// destroyed on this thread.
+  /// \param[in] _blockAfterCreating Whether this thread blocks the stop
+  /// signals once the server exists.
+  /// \param[in] _send Sends the signal, once the world has stepped.
+  void SignalDuringANonBlockingRun(const bool _blockAfterCreating,
+                                   const std::function<void()> &_send)
+  {
+    WorldRecord record;
+    record.name = "default";
+    bool heldAfterStop = false;
+
+    const ConsoleLines lines = CaptureConsole([&] {
+      auto server =
+          travine::test::StartServer(WorldSdf("default", Producer()), record);
+      if (_blockAfterCreating)
+      {
+        MaskStopSignals(SIG_BLOCK);
+      }
+      ASSERT_TRUE(server->Run(false, 0, false));
+      ASSERT_TRUE(travine::test::WaitForSteps(record, 3));
+      _send();
+      EXPECT_TRUE(travine::test::WaitUntil([&] { return !server->Running(); }));
+      heldAfterStop = ECMSingleton::Instance().hasWorld("default");
+      server.reset();
+    });
+
+    EXPECT_TRUE(heldAfterStop) << "the stop inside the handler cleaned";
+    ExpectGoneWithTheECM(record, lines);
+  }
 }  // namespace
 
 //////////////////////////////////////////////////
@@ -141,23 +172,8 @@ TEST(HostSignals, BlocksWhileCreatingThenUnblocks)
 // step, and the host destroys the server.
 TEST(HostSignals, SigintOnTheMainThreadDuringANonBlockingRun)
 {
-  WorldRecord record;
-  record.name = "default";
-  bool heldAfterStop = false;
-
-  const ConsoleLines lines = CaptureConsole([&] {
-    auto server =
-        travine::test::StartServer(WorldSdf("default", Producer()), record);
-    ASSERT_TRUE(server->Run(false, 0, false));
-    ASSERT_TRUE(travine::test::WaitForSteps(record, 3));
-    pthread_kill(pthread_self(), SIGINT);
-    EXPECT_TRUE(travine::test::WaitUntil([&] { return !server->Running(); }));
-    heldAfterStop = ECMSingleton::Instance().hasWorld("default");
-    server.reset();
-  });
-
-  EXPECT_TRUE(heldAfterStop) << "the stop inside the handler cleaned";
-  ExpectGoneWithTheECM(record, lines);
+  SignalDuringANonBlockingRun(false,
+                              [] { pthread_kill(pthread_self(), SIGINT); });
 }
 
 //////////////////////////////////////////////////
@@ -167,24 +183,7 @@ TEST(HostSignals, SigintOnTheMainThreadDuringANonBlockingRun)
 // server.
 TEST(HostSignals, BlocksAfterCreating)
 {
-  WorldRecord record;
-  record.name = "default";
-  bool heldAfterStop = false;
-
-  const ConsoleLines lines = CaptureConsole([&] {
-    auto server =
-        travine::test::StartServer(WorldSdf("default", Producer()), record);
-    MaskStopSignals(SIG_BLOCK);
-    ASSERT_TRUE(server->Run(false, 0, false));
-    ASSERT_TRUE(travine::test::WaitForSteps(record, 3));
-    kill(getpid(), SIGINT);
-    EXPECT_TRUE(travine::test::WaitUntil([&] { return !server->Running(); }));
-    heldAfterStop = ECMSingleton::Instance().hasWorld("default");
-    server.reset();
-  });
-
-  EXPECT_TRUE(heldAfterStop) << "the stop inside the handler cleaned";
-  ExpectGoneWithTheECM(record, lines);
+  SignalDuringANonBlockingRun(true, [] { kill(getpid(), SIGINT); });
 }
 
 //////////////////////////////////////////////////

@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,16 +68,54 @@ namespace
   {
   };
 
-  /// \brief Two worlds in one document.
-  /// \param[in] _content The elements of each.
-  /// \return The document.
-  std::string TwoWorlds(const std::string &_content)
+  /// \brief One server of two worlds, arena and depot.
+  class TwoWorlds : public ::testing::Test
   {
-    return R"(<?xml version="1.0"?><sdf version="1.6">)"
-           R"(<world name="arena">)" +
-           _content + R"(</world><world name="depot">)" + _content +
-           "</world></sdf>";
-  }
+  protected:
+    /// \brief Name the worlds' records.
+    TwoWorlds()
+    {
+      this->arena.name = "arena";
+      this->depot.name = "depot";
+    }
+
+    /// \brief Create the server, an observer on each world.
+    /// \param[in] _content The elements of each world.
+    /// \return The server, not yet running.
+    std::unique_ptr<ignition::gazebo::Server> Start(const std::string &_content)
+    {
+      return travine::test::StartServer(
+          R"(<?xml version="1.0"?><sdf version="1.6"><world name="arena">)" +
+              _content + R"(</world><world name="depot">)" + _content +
+              "</world></sdf>",
+          {&this->arena, &this->depot});
+    }
+
+    /// \brief Check that the consumer finds each world's own manager.
+    void ExpectFound() const
+    {
+      EXPECT_EQ(this->consumer.Finder().FindECM("arena"), this->arena.ecm);
+      EXPECT_EQ(this->consumer.Finder().FindECM("depot"), this->depot.ecm);
+      EXPECT_NE(this->arena.ecm, this->depot.ecm);
+    }
+
+    /// \brief Check that each world went with its manager.
+    /// \param[in] _lines What the console received.
+    void ExpectGone(const ConsoleLines &_lines) const
+    {
+      ExpectGoneWithTheECM(this->arena, _lines);
+      ExpectGoneWithTheECM(this->depot, _lines);
+    }
+
+    /// \brief The first world.
+    WorldRecord arena;
+
+    /// \brief The second world.
+    WorldRecord depot;
+
+    /// \brief The consumer example.
+    const travine::test::Consumer consumer;
+  };
 }  // namespace
 
 //////////////////////////////////////////////////
@@ -151,53 +190,35 @@ TEST(RealServer, SpawnedWhileTheWorldRuns)
 // Two worlds of one server, each with its provider, stepped together by
 // the server's pool: each is stored under its own name and goes with its
 // own ECM.
-TEST(RealServer, TwoWorldsInOneServer)
+TEST_F(TwoWorlds, EachWithItsProvider)
 {
-  WorldRecord arena;
-  arena.name = "arena";
-  WorldRecord depot;
-  depot.name = "depot";
-  const travine::test::Consumer consumer;
-
   const ConsoleLines lines = CaptureConsole([&] {
-    auto server =
-        travine::test::StartServer(TwoWorlds(Producer()), {&arena, &depot});
+    auto server = this->Start(Producer());
     EXPECT_TRUE(server->Run(true, 5, false));
-    EXPECT_EQ(consumer.Finder().FindECM("arena"), arena.ecm);
-    EXPECT_EQ(consumer.Finder().FindECM("depot"), depot.ecm);
+    this->ExpectFound();
   });
 
-  EXPECT_NE(arena.ecm, depot.ecm);
-  ExpectGoneWithTheECM(arena, lines);
-  ExpectGoneWithTheECM(depot, lines);
+  this->ExpectGone(lines);
 }
 
 //////////////////////////////////////////////////
 // One provider instance added to two worlds with Server::AddSystem: it is
 // configured twice, once per world, and each world keeps its own entry.
-TEST(RealServer, OneInstanceInTwoWorlds)
+TEST_F(TwoWorlds, OneProviderInstanceForBoth)
 {
-  WorldRecord arena;
-  arena.name = "arena";
-  WorldRecord depot;
-  depot.name = "depot";
-  const travine::test::Consumer consumer;
-
   const ConsoleLines lines = CaptureConsole([&] {
     ignition::gazebo::SystemLoader loader;
     const auto provider = loader.LoadPlugin(
         PROVIDER_FILE, "travine::plugins::gazebo::ECMProvider", nullptr);
     ASSERT_TRUE(provider.has_value());
-    auto server = travine::test::StartServer(TwoWorlds(""), {&arena, &depot});
+    auto server = this->Start("");
     EXPECT_TRUE(server->AddSystem(*provider, 0).value_or(false));
     EXPECT_TRUE(server->AddSystem(*provider, 1).value_or(false));
-    EXPECT_EQ(consumer.Finder().FindECM("arena"), arena.ecm);
-    EXPECT_EQ(consumer.Finder().FindECM("depot"), depot.ecm);
+    this->ExpectFound();
     EXPECT_TRUE(server->Run(true, 5, false));
   });
 
-  ExpectGoneWithTheECM(arena, lines);
-  ExpectGoneWithTheECM(depot, lines);
+  this->ExpectGone(lines);
 }
 
 //////////////////////////////////////////////////
