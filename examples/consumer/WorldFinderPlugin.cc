@@ -25,11 +25,13 @@ namespace example
     ignition::gazebo::EntityComponentManager *FindECM(
         const std::string &_worldName) const override
     {
+      // [snippet find]
       // hasWorld() never writes to the console, unlike a lookup of a
       // missing world: a plugin that polls for a world asks it first.
       const ECMSingleton &registry = ECMSingleton::Instance();
       return registry.hasWorld(_worldName) ? registry.getECM(_worldName)
                                            : nullptr;
+      // [snippet end]
     }
 
     /// \brief Find a world's event manager.

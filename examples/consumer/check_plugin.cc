@@ -18,6 +18,7 @@
 
 #include "WorldFinder.hh"
 
+// [snippet standins]
 namespace ignition
 {
   namespace gazebo
@@ -36,6 +37,7 @@ namespace ignition
     }  // namespace v5
   }  // namespace gazebo
 }  // namespace ignition
+// [snippet end]
 
 using travine::plugins::gazebo::ECMSingleton;
 
@@ -86,12 +88,14 @@ int main(int _argc, char **_argv)
   const std::string library = _argv[1];
   const std::string name = "example::WorldFinderPlugin";
 
+  // [snippet load]
   ignition::plugin::Loader loader;
   bool ok = Check("the library registers " + name,
                   loader.LoadLib(library).count(name) == 1);
   ignition::plugin::PluginPtr plugin = loader.Instantiate(name);
   const example::WorldFinder *finder =
       plugin ? plugin->QueryInterface<example::WorldFinder>() : nullptr;
+  // [snippet end]
   ok &= Check("the plugin offers example::WorldFinder", finder != nullptr);
   if (finder != nullptr)
   {

@@ -88,6 +88,7 @@ bool example::FallingBoxHost::Run(const std::string &_worldFile,
   bool spawned = false;
   for (unsigned int chunk = 0; chunk <= _chunks && !watcher->Stopped(); ++chunk)
   {
+    // [snippet chunk]
     // The first row is the world as loaded.
     if (chunk > 0)
     {
@@ -95,6 +96,7 @@ bool example::FallingBoxHost::Run(const std::string &_worldFile,
     }
     const uint64_t step = server->IterationCount().value_or(0);
     last = this->binding->ModelPose(_world, "box");
+    // [snippet end]
     if (!first)
     {
       first = last;

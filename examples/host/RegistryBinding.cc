@@ -23,9 +23,11 @@ namespace
   /// \return The manager, or null when the world is not stored.
   ignition::gazebo::EntityComponentManager *Ecm(const std::string &_world)
   {
+    // [snippet fetch]
     // hasWorld() writes no console line for a missing world; getECM() does.
     const ECMSingleton &registry = ECMSingleton::Instance();
     return registry.hasWorld(_world) ? registry.getECM(_world) : nullptr;
+    // [snippet end]
   }
 }  // namespace
 

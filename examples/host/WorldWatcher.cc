@@ -16,8 +16,10 @@ void example::WorldWatcher::Configure(
 {
   static_assert(std::atomic<bool>::is_always_lock_free,
                 "the stop flag is set inside a signal handler");
+  // [snippet stop]
   this->stopConnection = _eventMgr.Connect<ignition::gazebo::events::Stop>(
       [this] { this->stopped = true; });
+  // [snippet end]
 }
 
 //////////////////////////////////////////////////
