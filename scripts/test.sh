@@ -76,15 +76,22 @@ failures() {
 }
 
 # run_ctest BUILD CTEST_ARGS...: runs the tests of BUILD; fails when one
-# fails, when there is none, or when one did not run (skipped for a missing
-# tool, or disabled). CMake 3.16's ctest accepts --no-tests=error but
-# ignores it, so the count of listed tests is checked first.
+# fails, when there is none, when one has no label (no ctest -L subset
+# would run it), or when one did not run (skipped for a missing tool, or
+# disabled). CMake 3.16's ctest accepts --no-tests=error but ignores it,
+# so the count of listed tests is checked first.
 run_ctest() {
-  local build=$1 log
+  local build=$1 log unlabelled
   shift
   log=$build/ctest-output.log
   if (cd "${build}" && ctest -N) | grep -q '^Total Tests: 0$'; then
     echo "FAIL: ctest finds no tests in ${build}" >&2
+    return 1
+  fi
+  unlabelled=$(cd "${build}" && ctest -N --label-exclude .)
+  if ! grep -q '^Total Tests: 0$' <<<"${unlabelled}"; then
+    echo "FAIL: tests without a label in ${build}:" >&2
+    echo "${unlabelled}" >&2
     return 1
   fi
   (cd "${build}" && ctest --output-on-failure --no-tests=error \
