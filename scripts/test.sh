@@ -25,9 +25,10 @@
 # is not named, without running its other tests. The gazebo5-core suite
 # (below) runs, and counts, when it is named or when GAZEBO5_SOURCE is set
 # and a suite that uses its core runs: plain, real-server, memcheck or
-# cmake-3.16. --no-install, or ECMSINGLETON_NO_INSTALL=1 in the
-# environment, installs nothing (the variable is exported for the scripts
-# that the suites run); a missing tool then fails its suite as usual.
+# cmake-3.16. With --no-install, or ECMSINGLETON_NO_INSTALL=1 in the
+# environment, the script installs no package itself and exports
+# ECMSINGLETON_NO_INSTALL=1 to the scripts that the suites run; a missing
+# tool then fails its suite as usual.
 #
 # The CMake 3.16 suite unpacks the relocatable build of CMake 3.16.3 that
 # CMAKE_3_16_TARBALL names, by default the one in ../shared/cmake-3.16.3/
