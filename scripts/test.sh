@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
+# test.sh [--no-install] [SUITE...]
+#
 # Installs what is missing, then runs every test suite, each in its own
 # folder under build/: the plain build (with the packaging tests and the
 # Debian packages' lintian check), the ECMProvider system in Ignition Gazebo
@@ -13,7 +15,20 @@
 # run ends with one line per failed suite naming its failed tests (or, for
 # a suite without tests, its first error), and the last line is the
 # verdict, "suites: N passed, M failed"; the exit status is non-zero when
-# any failed.
+# any failed. A suite that ends with status 77 is skipped, its last line
+# saying why.
+#
+# Named SUITEs alone run, in the order of the full run whatever the order
+# they are named in, and the verdict counts only them; an unknown name is
+# an error that lists the known ones. The suites that use the plain build,
+# real-server and memcheck, configure and build it themselves when plain
+# is not named, without running its other tests. The gazebo5-core suite
+# (below) runs, and counts, when it is named or when GAZEBO5_SOURCE is set
+# and a suite that uses its core runs: plain, real-server, memcheck or
+# cmake-3.16. With --no-install, or ECMSINGLETON_NO_INSTALL=1 in the
+# environment, the script installs no package itself and exports
+# ECMSINGLETON_NO_INSTALL=1 to the scripts that the suites run; a missing
+# tool then fails its suite as usual.
 #
 # The CMake 3.16 suite unpacks the relocatable build of CMake 3.16.3 that
 # CMAKE_3_16_TARBALL names, by default the one in ../shared/cmake-3.16.3/
@@ -25,6 +40,47 @@
 # is the tarball's sha256). A source that is named but missing, wrong or
 # broken fails the run; with neither, the suite says why it is skipped.
 set -euo pipefail
+
+known_suites=(gazebo5-core plain real-server asan-ubsan tsan clang memcheck
+  colcon abi doc license cmake-3.16)
+usage() {
+  echo "usage: $0 [--no-install] [SUITE...], SUITE one of: ${known_suites[*]}"
+}
+no_install=${ECMSINGLETON_NO_INSTALL:-0}
+suites=()
+for argument in "$@"; do
+  case ${argument} in
+    --no-install) no_install=1 ;;
+    -h | --help)
+      usage
+      exit 0
+      ;;
+    -*)
+      echo "$0: unknown option ${argument}" >&2
+      usage >&2
+      exit 2
+      ;;
+    *)
+      if [[ " ${known_suites[*]} " != *" ${argument} "* ]]; then
+        echo "$0: unknown suite '${argument}'; the suites are:" \
+          "${known_suites[*]}" >&2
+        exit 2
+      fi
+      suites+=("${argument}")
+      ;;
+  esac
+done
+# selected NAME...: whether one of the suites NAME runs (all do when none
+# was named).
+selected() {
+  local name
+  [ ${#suites[@]} -eq 0 ] && return 0
+  for name; do
+    [[ " ${suites[*]} " == *" ${name} "* ]] && return 0
+  done
+  return 1
+}
+
 # Sources named relative to where the script was called from.
 for variable in GAZEBO5_SOURCE CMAKE_3_16_TARBALL; do
   if [ -n "${!variable:-}" ] && [ "${!variable#/}" = "${!variable}" ]; then
@@ -33,7 +89,11 @@ for variable in GAZEBO5_SOURCE CMAKE_3_16_TARBALL; do
 done
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+if [ "${no_install}" = 1 ]; then
+  export ECMSINGLETON_NO_INSTALL=1
+else
+  bash scripts/install-deps.sh
+fi
 
 jobs=$(nproc)
 passed=()
@@ -61,6 +121,9 @@ run_suite() {
   if [ "$status" -eq 0 ]; then
     passed+=("$name")
     echo "=== ${name}: passed in $((SECONDS - start)) s"
+  elif [ "$status" -eq 77 ]; then
+    skipped+=("$(tail -n 1 "${logs}/${name}.log")")
+    echo "=== ${name}: skipped"
   else
     failed+=("$name")
     echo "=== ${name}: FAILED (exit status ${status}) in $((SECONDS - start)) s"
@@ -76,15 +139,22 @@ failures() {
 }
 
 # run_ctest BUILD CTEST_ARGS...: runs the tests of BUILD; fails when one
-# fails, when there is none, or when one did not run (skipped for a missing
-# tool, or disabled). CMake 3.16's ctest accepts --no-tests=error but
-# ignores it, so the count of listed tests is checked first.
+# fails, when there is none, when one has no label (no ctest -L subset
+# would run it), or when one did not run (skipped for a missing tool, or
+# disabled). CMake 3.16's ctest accepts --no-tests=error but ignores it,
+# so the count of listed tests is checked first.
 run_ctest() {
-  local build=$1 log
+  local build=$1 log unlabelled
   shift
   log=$build/ctest-output.log
   if (cd "${build}" && ctest -N) | grep -q '^Total Tests: 0$'; then
     echo "FAIL: ctest finds no tests in ${build}" >&2
+    return 1
+  fi
+  unlabelled=$(cd "${build}" && ctest -N --label-exclude .)
+  if ! grep -q '^Total Tests: 0$' <<<"${unlabelled}"; then
+    echo "FAIL: tests without a label in ${build}:" >&2
+    echo "${unlabelled}" >&2
     return 1
   fi
   (cd "${build}" && ctest --output-on-failure --no-tests=error \
@@ -95,15 +165,29 @@ run_ctest() {
   fi
 }
 
-# ctest_suite NAME CMAKE_ARGS...: configures build/NAME with the tests on
-# and the project's warnings as errors, builds it and runs its tests.
-ctest_suite() {
+# build_suite NAME CMAKE_ARGS...: configures build/NAME with the tests on
+# and the project's warnings as errors, and builds it.
+build_suite() {
   local name=$1
   shift
   cmake -S . -B "build/${name}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DECMSINGLETON_BUILD_TESTS=ON -DECMSINGLETON_WERROR=ON "$@"
   cmake --build "build/${name}" -j "${jobs}"
-  run_ctest "build/${name}" --label-exclude '^real-server$'
+}
+
+# ctest_suite NAME CMAKE_ARGS...: builds as build_suite does and runs the
+# build's tests.
+ctest_suite() {
+  build_suite "$@"
+  run_ctest "build/$1" --label-exclude '^real-server$'
+}
+
+# plain_build: the plain suite's build, for the suites that use it when
+# the plain suite does not run.
+plain_build() {
+  if ! selected plain; then
+    build_suite plain "${gazebo5_args[@]}"
+  fi
 }
 
 # The plain suite built and run with CMake 3.16.3, unpacked into
@@ -124,6 +208,7 @@ cmake_3_16_suite() {
 # would check instead of them, and the plain build's demo runs the real
 # server: both are left out.
 memcheck_suite() {
+  plain_build
   run_ctest build/plain -T memcheck \
     --exclude-regex '^(packaging[.]|demo$|Lifetime[.]Provider$)' \
     --label-exclude '^real-server$' \
@@ -174,31 +259,37 @@ doc_suite() {
 # a source, the plain build finds an installed simulator, if any.
 gazebo5_args=()
 gazebo5_core=""
-if [ -n "${GAZEBO5_SOURCE:-}" ]; then
+if [ -n "${GAZEBO5_SOURCE:-}" ] \
+    && selected gazebo5-core plain real-server memcheck cmake-3.16; then
   run_suite gazebo5-core bash scripts/gazebo5.sh "${GAZEBO5_SOURCE}"
   if [[ " ${passed[*]} " == *" gazebo5-core "* ]]; then
     gazebo5_core=${PWD}/build/gazebo5/install
     gazebo5_args=(-DCMAKE_PREFIX_PATH="${gazebo5_core}")
   fi
+elif [ ${#suites[@]} -gt 0 ] && selected gazebo5-core; then
+  skipped+=("SKIPPED: gazebo5-core suite: GAZEBO5_SOURCE names no source")
+  echo "${skipped[-1]}"
 fi
 
 # The tests in the real server, from the plain build: they must be there
 # when a source was given, and are skipped, saying why, when the plain
 # build found no simulator.
 real_server_suite() {
+  plain_build
+  if [ -z "${GAZEBO5_SOURCE:-}" ] && ! (cd build/plain && ctest -N -L '^real-server$') \
+      | grep -q '^Total Tests: [1-9]'; then
+    echo "SKIPPED: real-server suite: Ignition Gazebo 5 not found, and GAZEBO5_SOURCE names no source"
+    return 77
+  fi
   run_ctest build/plain --label-regex '^real-server$'
 }
 run_real_server_suite() {
   if [ -n "${GAZEBO5_SOURCE:-}" ] && [ -z "${gazebo5_core}" ]; then
     skipped+=("SKIPPED: real-server suite: the server core did not build from ${GAZEBO5_SOURCE}")
-  elif [ -z "${GAZEBO5_SOURCE:-}" ] && ! (cd build/plain && ctest -N -L '^real-server$') \
-      | grep -q '^Total Tests: [1-9]'; then
-    skipped+=("SKIPPED: real-server suite: Ignition Gazebo 5 not found, and GAZEBO5_SOURCE names no source")
+    echo "${skipped[-1]}"
   else
     run_suite real-server real_server_suite
-    return
   fi
-  echo "${skipped[-1]}"
 }
 
 # The sanitizer, clang and valgrind suites keep the stand-in: the real
@@ -209,29 +300,51 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-run_suite plain ctest_suite plain "${gazebo5_args[@]}"
-run_real_server_suite
+if selected plain; then
+  run_suite plain ctest_suite plain "${gazebo5_args[@]}"
+fi
+if selected real-server; then
+  run_real_server_suite
+fi
 # The packaging tests build plain programs against the library, which an
 # instrumented library cannot serve; they run in the plain suite only.
-run_suite asan-ubsan ctest_suite asan-ubsan \
-  -DECMSINGLETON_SANITIZE=address,undefined -DECMSINGLETON_PACKAGING_TESTS=OFF \
-  "${standin_only[@]}"
-run_suite tsan ctest_suite tsan -DECMSINGLETON_SANITIZE=thread \
-  -DECMSINGLETON_PACKAGING_TESTS=OFF "${standin_only[@]}"
+if selected asan-ubsan; then
+  run_suite asan-ubsan ctest_suite asan-ubsan \
+    -DECMSINGLETON_SANITIZE=address,undefined -DECMSINGLETON_PACKAGING_TESTS=OFF \
+    "${standin_only[@]}"
+fi
+if selected tsan; then
+  run_suite tsan ctest_suite tsan -DECMSINGLETON_SANITIZE=thread \
+    -DECMSINGLETON_PACKAGING_TESTS=OFF "${standin_only[@]}"
+fi
 # The second compiler. Its build adds the libFuzzer target, which its tests
 # run for a bounded number of inputs.
-run_suite clang ctest_suite clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DECMSINGLETON_BUILD_FUZZ=ON -DECMSINGLETON_PACKAGING_TESTS=OFF \
-  "${standin_only[@]}"
-run_suite memcheck memcheck_suite
-run_suite colcon colcon_suite
-run_suite abi bash scripts/abi-check.sh
-run_suite doc doc_suite
-run_suite license bash scripts/spdx.sh --check
-if [ -f "${cmake_tarball}" ]; then
-  run_suite cmake-3.16 cmake_3_16_suite
-else
-  skipped+=("SKIPPED: cmake-3.16 suite: no CMake 3.16 at ${cmake_tarball} (set CMAKE_3_16_TARBALL)")
+if selected clang; then
+  run_suite clang ctest_suite clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DECMSINGLETON_BUILD_FUZZ=ON -DECMSINGLETON_PACKAGING_TESTS=OFF \
+    "${standin_only[@]}"
+fi
+if selected memcheck; then
+  run_suite memcheck memcheck_suite
+fi
+if selected colcon; then
+  run_suite colcon colcon_suite
+fi
+if selected abi; then
+  run_suite abi bash scripts/abi-check.sh
+fi
+if selected doc; then
+  run_suite doc doc_suite
+fi
+if selected license; then
+  run_suite license bash scripts/spdx.sh --check
+fi
+if selected cmake-3.16; then
+  if [ -f "${cmake_tarball}" ]; then
+    run_suite cmake-3.16 cmake_3_16_suite
+  else
+    skipped+=("SKIPPED: cmake-3.16 suite: no CMake 3.16 at ${cmake_tarball} (set CMAKE_3_16_TARBALL)")
+  fi
 fi
 
 echo

@@ -8,8 +8,11 @@
 # in its ctest besides its own, no demo, benchmark or test programs, no
 # warning flags, no build type imposed; the library still compiles as
 # standard C++17. The parent's own test, the plugin example's check, then
-# runs. No ELF file of the parent's build may have a search path element
-# read against the working folder.
+# runs. The parent's install holds the library's files beside its own
+# header; configured again with -DECMSINGLETON_INSTALL=OFF, its install
+# holds its own header alone, and the build tree's package is still there.
+# No ELF file of the parent's build may have a search path element read
+# against the working folder.
 set -euo pipefail
 source_dir=$1 work=$2
 example=$(cd "$(dirname "$0")/../../examples/consumer" && pwd)
@@ -38,6 +41,7 @@ add_test(NAME parent.check_plugin
   COMMAND check_plugin \$<TARGET_FILE:world_finder>)
 set_tests_properties(parent.check_plugin PROPERTIES
   ENVIRONMENT HOME=\${CMAKE_CURRENT_BINARY_DIR}/test-home)
+install(FILES WorldFinder.hh DESTINATION include/parent)
 EOF_PARENT
 
 build=$work/build
@@ -77,4 +81,28 @@ build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 # The parent's check loads the library of the parent's build, whatever
 # the caller's LD_LIBRARY_PATH holds.
 (cd "$build" && own_libraries ctest --output-on-failure)
+
+# installed_files PREFIX: the files that an install put under PREFIX.
+installed_files() {
+  (cd "$1" && find . ! -type d | sed 's|^[.]/||' | LC_ALL=C sort)
+}
+cmake --install "$build" --prefix "$work/install"
+installed=$(installed_files "$work/install")
+for file in include/parent/WorldFinder.hh libECMSingleton.so ECMSingleton.hh \
+    ECMSingletonConfig.cmake ECMSingleton.pc; do
+  grep -q "\(^\|/\)${file}\$" <<<"$installed" \
+    || fail "the parent's install lacks ${file}; it holds:"$'\n'"$installed"
+done
+
+# Without the library's install rules.
+no_install=$work/build-no-install
+cmake -S "$work/parent" -B "$no_install" -DECMSINGLETON_INSTALL=OFF
+cmake --build "$no_install" -j 1
+cmake --install "$no_install" --prefix "$work/install-no-install"
+same_list "files installed with ECMSINGLETON_INSTALL=OFF" \
+  include/parent/WorldFinder.hh "$(installed_files "$work/install-no-install")"
+grep -q 'add_library(ECMSingleton::ECMSingleton SHARED IMPORTED)' \
+  "$no_install/ecmsingleton/ECMSingletonTargets.cmake" \
+  || fail "no build tree package in $no_install/ecmsingleton"
+
 check_search_paths "$work"
