@@ -122,10 +122,11 @@ cmake_3_16_suite() {
 # replacement in place instead of putting its own. The demo and the
 # stop-event test run through a wrapper (cmake -P, timeout), which valgrind
 # would check instead of them, and the plain build's demo runs the real
-# server: both are left out.
+# server: both are left out, as are the shell scripts of the packaging and
+# recipe tests.
 memcheck_suite() {
   run_ctest build/plain -T memcheck \
-    --exclude-regex '^(packaging[.]|demo$|Lifetime[.]StopEvents$)' \
+    --exclude-regex '^(packaging[.]|recipe[.]|demo$|Lifetime[.]StopEvents$)' \
     --label-exclude '^real-server$' \
     --overwrite MemoryCheckCommand=/usr/bin/valgrind \
     --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --soname-synonyms=somalloc=nouserintercepts"
