@@ -177,6 +177,11 @@ if [ -n "${GAZEBO5_SOURCE:-}" ]; then
   if [[ " ${passed[*]} " == *" gazebo5-core "* ]]; then
     gazebo5_core=${PWD}/build/gazebo5/install
     gazebo5_args=(-DCMAKE_PREFIX_PATH="${gazebo5_core}")
+    # The source tree whose example the real-server suite builds; a
+    # tarball's is the one gazebo5.sh unpacks, the tests' default.
+    if [ -d "${GAZEBO5_SOURCE}" ]; then
+      gazebo5_args+=(-DECMSINGLETON_GAZEBO5_SOURCE_DIR="${GAZEBO5_SOURCE}")
+    fi
   fi
 fi
 
