@@ -2,15 +2,19 @@
 # SPDX-License-Identifier: Apache-2.0
 # gazebo5.sh SOURCE [PREFIX]
 #
-# Builds the server core of Ignition Gazebo 5.4.0 with the recipe in
-# gazebo5/ from SOURCE, the simulator's source tarball or an unpacked tree
-# of it, and installs it into PREFIX (default: build/gazebo5/install), where
-# find_package(ignition-gazebo5) finds it through CMAKE_PREFIX_PATH. A
-# tarball is unpacked into build/gazebo5/. When GAZEBO5_SHA256 is set, the
-# tarball must have that sha256. A finished install is reused while the
-# source and the recipe are unchanged. Installs the Debian packages it
-# needs. Fails when the source is missing, not the simulator's, or does not
-# build.
+# Builds the server core of Ignition Gazebo 5.4.0 and its three default
+# systems with the recipe in gazebo5/ from SOURCE, the simulator's source
+# tarball or an unpacked tree of it, and installs them into PREFIX
+# (default: build/gazebo5/install), where find_package(ignition-gazebo5)
+# finds the core through CMAKE_PREFIX_PATH. A tarball is unpacked into
+# build/gazebo5/source. When GAZEBO5_SHA256 is set, the tarball must have
+# that sha256. A finished install is reused while the source, every file of
+# the recipe and this script are unchanged. Before installing again it
+# removes what its last install into PREFIX put there, as the manifest it
+# keeps in PREFIX/share lists, and PREFIX itself only if it created it
+# (gazebo5-prefix.sh); nothing else in PREFIX is touched. Installs the
+# Debian packages it needs. Fails when the source is missing, not the
+# simulator's, or does not build.
 set -euo pipefail
 
 # Paths given relative to where the script was called from.
@@ -23,6 +27,7 @@ absolute() {
 source=${1:+$(absolute "$1")}
 prefix=${2:+$(absolute "$2")}
 cd "$(dirname "$0")/.."
+source scripts/gazebo5-prefix.sh
 prefix=${prefix:-${PWD}/build/gazebo5/install}
 work=${PWD}/build/gazebo5
 
@@ -52,9 +57,14 @@ else
   fi
   tree=${work}/source
 fi
-recipe_hash=$(cat gazebo5/* scripts/gazebo5.sh | sha256sum | cut -d' ' -f1)
+# Every file of the recipe, in subfolders too, by name and content, and the
+# scripts.
+recipe_hash=$( (find gazebo5 -type f -print0 | LC_ALL=C sort -z \
+  | xargs -0 sha256sum && sha256sum scripts/gazebo5.sh \
+  scripts/gazebo5-prefix.sh) | sha256sum | cut -d' ' -f1)
 key="source ${source_hash} recipe ${recipe_hash} prefix ${prefix}"
-stamp=${prefix}/share/ignition-gazebo5-build-key
+{ read -r stamp && read -r manifest && read -r mark; } \
+  < <(gazebo5_records "${prefix}")
 
 if [ -f "${stamp}" ] && [ "$(cat "${stamp}")" = "${key}" ]; then
   echo "gazebo5.sh: reusing the server core in ${prefix}"
@@ -67,14 +77,29 @@ if [ ! -d "${source}" ]; then
   tar -xzf "${source}" -C "${tree}" --strip-components=1
 fi
 
-# A prefix is emptied only when it holds an earlier build of this recipe.
+# What the last install put into the prefix goes once the new build is
+# done, and nothing else. The default prefix is the script's own folder:
+# an install of an earlier recipe, which kept no manifest, is removed
+# whole there.
 rm -rf "${work}/build"
-if [ -f "${stamp}" ]; then
+created=false
+if [ ! -e "${prefix}" ] || [ -e "${mark}" ]; then
+  created=true
+fi
+if [ "${prefix}" = "${work}/install" ] && [ -f "${stamp}" ] \
+    && [ ! -f "${manifest}" ]; then
   rm -rf "${prefix}"
+  created=true
 fi
 cmake -S gazebo5 -B "${work}/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGAZEBO5_SOURCE_DIR="${tree}" -DCMAKE_INSTALL_PREFIX="${prefix}"
 cmake --build "${work}/build" -j "$(nproc)"
+gazebo5_uninstall "${prefix}"
+mkdir -p "$(dirname "${stamp}")"
+if ${created}; then
+  : >"${mark}"
+fi
 cmake --install "${work}/build"
+cp "${work}/build/install_manifest.txt" "${manifest}"
 echo "${key}" >"${stamp}"
 echo "gazebo5.sh: the server core is installed in ${prefix}"

@@ -6,7 +6,7 @@
 # missing, without recommended packages: "demo" what building and running
 # the plugin demo needs (a compiler, CMake, Ignition Common with its events
 # component and Ignition Plugin); "gazebo5" also what building the
-# simulator's server core from its source needs; "all" (the default) also
+# simulator's server core and default systems from its source needs; "all" (the default) also
 # what testing and packaging the registry, checking its ABI and building
 # its API reference need. Needs root (or sudo) only when there is something to
 # install.
@@ -16,11 +16,18 @@ demo_packages=(
   cmake g++ make
   libignition-common-dev libignition-plugin-dev
 )
-# The server core's dependencies, Debian 12's versions of them.
+# The server core's and its default systems' dependencies, Debian 12's
+# versions of them: the physics system needs Ignition Physics with DART (the
+# metapackage, the only one that ships the unversioned engine plugin it
+# loads) and its heightmap headers. The transport command-line tools are
+# /usr/libexec/ignition/transport11/ign-transport-service and
+# ign-transport-topic.
 gazebo5_packages=(
   libignition-cmake-dev libignition-fuel-tools-dev libignition-math-dev
   libignition-msgs-dev libignition-transport-dev libignition-utils-dev
   libsdformat-dev libprotobuf-dev protobuf-compiler
+  libignition-physics-dev libignition-physics-heightmap-dev
+  ignition-transport-cli
 )
 # abi-dumper reads the public header's symbols with ctags, which only a
 # recommendation would bring.

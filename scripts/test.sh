@@ -206,11 +206,12 @@ cmake_3_16_suite() {
 # replacement in place instead of putting its own. The demo and the
 # stop-event test run through a wrapper (cmake -P, timeout), which valgrind
 # would check instead of them, and the plain build's demo runs the real
-# server: both are left out.
+# server: both are left out, as are the shell scripts of the packaging and
+# recipe tests.
 memcheck_suite() {
   plain_build
   run_ctest build/plain -T memcheck \
-    --exclude-regex '^(packaging[.]|demo$|Lifetime[.]Provider$)' \
+    --exclude-regex '^(packaging[.]|recipe[.]|demo$|Lifetime[.]Provider$)' \
     --label-exclude '^real-server$' \
     --overwrite MemoryCheckCommand=/usr/bin/valgrind \
     --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --soname-synonyms=somalloc=nouserintercepts"
@@ -265,6 +266,11 @@ if [ -n "${GAZEBO5_SOURCE:-}" ] \
   if [[ " ${passed[*]} " == *" gazebo5-core "* ]]; then
     gazebo5_core=${PWD}/build/gazebo5/install
     gazebo5_args=(-DCMAKE_PREFIX_PATH="${gazebo5_core}")
+    # The source tree whose example the real-server suite builds; a
+    # tarball's is the one gazebo5.sh unpacks, the tests' default.
+    if [ -d "${GAZEBO5_SOURCE}" ]; then
+      gazebo5_args+=(-DECMSINGLETON_GAZEBO5_SOURCE_DIR="${GAZEBO5_SOURCE}")
+    fi
   fi
 elif [ ${#suites[@]} -gt 0 ] && selected gazebo5-core; then
   skipped+=("SKIPPED: gazebo5-core suite: GAZEBO5_SOURCE names no source")
