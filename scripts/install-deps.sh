@@ -11,6 +11,10 @@
 # its API reference need. Needs root (or sudo) only when there is something to
 # install.
 set -euo pipefail
+# scripts/test.sh --no-install: nothing is installed.
+if [ "${ECMSINGLETON_NO_INSTALL:-}" = 1 ]; then
+  exit 0
+fi
 
 demo_packages=(
   cmake g++ make
