@@ -3,7 +3,10 @@
 
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -134,6 +137,32 @@ namespace
 }  // namespace
 
 //////////////////////////////////////////////////
+// Debian's DART physics engine plugin is built with Ignition Common's
+// profiler, which serves on one fixed port: a second process stepping
+// physics at the same time would log that it cannot bind it.
+int travine::test::FreeLoopbackPort()
+{
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  const bool bound =
+      fd >= 0 &&
+      bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0;
+  if (fd >= 0)
+  {
+    close(fd);
+  }
+  if (!bound)
+  {
+    throw std::runtime_error("cannot find a free loopback port");
+  }
+  return ntohs(address.sin_port);
+}
+
+//////////////////////////////////////////////////
 void travine::test::PrepareProcess()
 {
   const std::string id = std::to_string(getpid());
@@ -148,6 +177,7 @@ void travine::test::PrepareProcess()
   ignition::common::setenv("HOME", home);
   ignition::common::setenv("IGN_IP", "127.0.0.1");
   ignition::common::setenv("IGN_PARTITION", "ecmsingleton-test-" + id);
+  ignition::common::setenv("RMT_PORT", std::to_string(FreeLoopbackPort()));
   ignLogInit(logs, "server_console.log");
 }
 

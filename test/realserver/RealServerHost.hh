@@ -89,10 +89,15 @@ namespace travine
       ignition::common::ConnectionPtr watch;
     };
 
+    /// \brief A loopback TCP port that no socket holds now.
+    /// \return The port.
+    int FreeLoopbackPort();
+
     /// \brief Give this process what every process that starts a real
     /// server needs before its first console line: a home of its own, a
-    /// transport partition of its own on the loopback address, and an
-    /// absolute console log folder.
+    /// transport partition of its own on the loopback address, a port of
+    /// its own for the profiler of Ignition Common, and an absolute console
+    /// log folder.
     void PrepareProcess();
 
     /// \brief An SDF document of one world.
