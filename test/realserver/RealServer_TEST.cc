@@ -204,6 +204,9 @@ TEST_F(TwoWorlds, EachWithItsProvider)
 //////////////////////////////////////////////////
 // One provider instance added to two worlds with Server::AddSystem: it is
 // configured twice, once per world, and each world keeps its own entry.
+// Each world names a system of the simulator's own, so that neither gets
+// the default physics: two DART worlds created at once on the server's
+// pool can abort in ODE's initialisation, which is not thread-safe.
 TEST_F(TwoWorlds, OneProviderInstanceForBoth)
 {
   const ConsoleLines lines = CaptureConsole([&] {
@@ -211,7 +214,9 @@ TEST_F(TwoWorlds, OneProviderInstanceForBoth)
     const auto provider = loader.LoadPlugin(
         PROVIDER_FILE, "travine::plugins::gazebo::ECMProvider", nullptr);
     ASSERT_TRUE(provider.has_value());
-    auto server = this->Start("");
+    auto server = this->Start(
+        R"(<plugin filename="ignition-gazebo-scene-broadcaster-system")"
+        R"( name="ignition::gazebo::systems::SceneBroadcaster"/>)");
     EXPECT_TRUE(server->AddSystem(*provider, 0).value_or(false));
     EXPECT_TRUE(server->AddSystem(*provider, 1).value_or(false));
     this->ExpectFound();
