@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Sourced by test.sh and gazebo5.sh (and by its test): how many jobs a
-# build runs.
+# Sourced by the scripts that build (test.sh, gazebo5.sh, demo.sh,
+# abi-check.sh) and by its test: how many jobs a build runs.
 #
 #   build_jobs [MEMINFO CGROUPS SELF]
 #       prints CMAKE_BUILD_PARALLEL_LEVEL when it is set, else the number
