@@ -18,13 +18,18 @@
 #                             script empties before it builds
 #   gazebo5_records PREFIX    prints the three records' paths: the key,
 #                             the manifest and the list of created folders
-#   gazebo5_snapshot PREFIX   prints every path in PREFIX (and PREFIX),
-#                             before an install
+#   gazebo5_snapshot PREFIX FILE
+#                             writes into FILE every path in PREFIX (and
+#                             PREFIX), before an install; unless FILE
+#                             holds one of PREFIX already, left by an
+#                             install cut short, whose files and folders
+#                             are then the script's too
 #   gazebo5_record PREFIX SNAPSHOT MANIFEST
 #                             after an install, keeps MANIFEST and lists
-#                             the folders that are not in SNAPSHOT; names
-#                             on stderr the files the install replaced
-#                             that were there before it, someone else's
+#                             the folders that are not in SNAPSHOT, then
+#                             removes SNAPSHOT; names on stderr the files
+#                             the install replaced that were there before
+#                             it, someone else's
 #   gazebo5_complete PREFIX   whether every file of the last install is
 #                             there, its records too
 #   gazebo5_uninstall PREFIX  removes the build key first, so that a
@@ -93,9 +98,15 @@ gazebo5_records() {
 }
 
 gazebo5_snapshot() {
-  if [ -d "$1" ]; then
-    find "$1" -print
+  if [ -f "$2" ] && [ "$(head -n 1 "$2")" = "snapshot of $1" ]; then
+    return 0
   fi
+  {
+    echo "snapshot of $1"
+    if [ -d "$1" ]; then
+      find "$1" -print
+    fi
+  } >"$2"
 }
 
 gazebo5_record() {
@@ -105,16 +116,16 @@ gazebo5_record() {
     < <(gazebo5_records "${prefix}")
   mkdir -p "$(dirname "${manifest}")"
   cp "$3" "${manifest}"
-  # FILENAME rather than NR == FNR: SNAPSHOT is empty for a new prefix.
-  gazebo5_snapshot "${prefix}" | awk 'FILENAME == ARGV[1] { before[$0]; next }
+  find "${prefix}" -print | awk 'NR == FNR { before[$0]; next }
     !($0 in before)' "${snapshot}" - \
     | while IFS= read -r path; do
       if [ -d "${path}" ] && [ ! -L "${path}" ]; then
         echo "${path}"
       fi
     done >"${folders}"
-  mapfile -t replaced < <(awk 'FILENAME == ARGV[1] { before[$0]; next }
+  mapfile -t replaced < <(awk 'NR == FNR { before[$0]; next }
     $0 in before' "${snapshot}" "${manifest}")
+  rm -f -- "${snapshot}"
   if [ ${#replaced[@]} -gt 0 ]; then
     echo "gazebo5.sh: the install replaced ${#replaced[@]} file(s) in" \
       "${prefix} that it had not put there (another install's?), and its" \

@@ -110,7 +110,7 @@ cmake -S gazebo5 -B "${work}/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGAZEBO5_SOURCE_DIR="${tree}" -DCMAKE_INSTALL_PREFIX="${prefix}"
 cmake --build "${work}/build" -j "${jobs}"
 gazebo5_uninstall "${prefix}"
-gazebo5_snapshot "${prefix}" >"${work}/prefix-before-install.txt"
+gazebo5_snapshot "${prefix}" "${work}/prefix-before-install.txt"
 cmake --install "${work}/build"
 gazebo5_record "${prefix}" "${work}/prefix-before-install.txt" \
   "${work}/build/install_manifest.txt"

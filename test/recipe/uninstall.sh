@@ -53,7 +53,7 @@ foreign() {
 # TARGET. What the records say goes to record.log.
 install() {
   local path file
-  gazebo5_snapshot "${prefix}" >"${root}/snapshot"
+  gazebo5_snapshot "${prefix}" "${root}/snapshot"
   : >"${root}/install_manifest.txt"
   for path in "$@"; do
     file=${prefix}/${path%%=*}
@@ -248,6 +248,20 @@ if gazebo5_complete "${prefix}"; then
 fi
 uninstall
 gone "${prefix}"
+
+# An install cut short, then made whole by the next one: what the first
+# wrote is the script's, not named as replaced, and its folders go with
+# the rest.
+new_case "install cut short" no
+gazebo5_snapshot "${prefix}" "${root}/snapshot"
+mkdir -p "${prefix}/include/ignition/gazebo5/ignition/gazebo"
+echo installed >"${prefix}/include/ignition/gazebo5/ignition/gazebo/Server.hh"
+install "${install_tree[@]}"
+if [ -s "${root}/record.log" ]; then
+  fail "files named as replaced: $(cat "${root}/record.log")"
+fi
+uninstall
+gone "${prefix}" "${root}/snapshot"
 
 # An install with a listed file missing is not complete; the removal takes
 # the rest.
