@@ -12,6 +12,7 @@
 # release's commit, the same way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 release=1.0.0
 release_commit=b24b19015456b203b46db1783b02817ae2b33bb4
@@ -30,7 +31,8 @@ dump_abi() {
     -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
     -DECMSINGLETON_BUILD_BENCHMARKS=OFF -DECMSINGLETON_WERROR=OFF \
     --no-warn-unused-cli >/dev/null
-  cmake --build "$build" --target ECMSingleton -j "$(nproc)" >/dev/null
+  # shellcheck disable=SC2119 # this machine's memory and cgroups
+  cmake --build "$build" --target ECMSingleton -j "$(build_jobs)" >/dev/null
   # abi-dumper warns that it would rather see -Og; its log is shown only
   # when it fails.
   if ! abi-dumper "$build/src/plugins/ECMProvider/libECMSingleton.so" \

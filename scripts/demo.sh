@@ -31,6 +31,8 @@ fi
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DECMSINGLETON_BUILD_DEMO=ON -DECMSINGLETON_BUILD_TESTS=OFF \
   -DECMSINGLETON_BUILD_BENCHMARKS=OFF -DCMAKE_PREFIX_PATH="${core}"
-cmake --build build/demo -j "$(nproc)" --target demo_host
+source scripts/jobs.sh
+# shellcheck disable=SC2119 # this machine's memory and cgroups
+cmake --build build/demo -j "$(build_jobs)" --target demo_host
 echo
 build/demo/demo/demo_host

@@ -8,13 +8,17 @@
 # (default: build/gazebo5/install), where find_package(ignition-gazebo5)
 # finds the core through CMAKE_PREFIX_PATH. A tarball is unpacked into
 # build/gazebo5/source. When GAZEBO5_SHA256 is set, the tarball must have
-# that sha256. A finished install is reused while the source, every file of
-# the recipe and this script are unchanged. Before installing again it
-# removes what its last install into PREFIX put there, as the manifest it
-# keeps in PREFIX/share lists, and PREFIX itself only if it created it
-# (gazebo5-prefix.sh); nothing else in PREFIX is touched. Installs the
-# Debian packages it needs. Fails when the source is missing, not the
-# simulator's, or does not build.
+# that sha256. PREFIX is resolved once, first, and refused before anything
+# is built when it is the root folder or otherwise unsafe (see
+# gazebo5-prefix.sh). A finished install is reused while the source, every
+# file of the recipe and this script are unchanged and every file of it is
+# there. Before installing again it removes what its last install into
+# PREFIX put there, as the manifest it keeps in PREFIX/share lists, and
+# only the folders that install created; nothing else in PREFIX is touched,
+# and it names any file of someone else's that the install replaces. It
+# compiles as many jobs as the cores and the memory allow (jobs.sh).
+# Installs the Debian packages it needs. Fails when the source is missing,
+# not the simulator's, or does not build.
 set -euo pipefail
 
 # Paths given relative to where the script was called from.
@@ -25,17 +29,26 @@ absolute() {
   esac
 }
 source=${1:+$(absolute "$1")}
+# An empty PREFIX is refused below, not taken for the default.
 prefix=${2:+$(absolute "$2")}
+prefix_given=${2+yes}
 cd "$(dirname "$0")/.."
 source scripts/gazebo5-prefix.sh
-prefix=${prefix:-${PWD}/build/gazebo5/install}
-work=${PWD}/build/gazebo5
+source scripts/jobs.sh
+work=$(realpath -m build/gazebo5)
 
 if [ -z "${source}" ]; then
   echo "usage: $0 SOURCE [PREFIX]: SOURCE is the Ignition Gazebo 5.4.0" \
     "source tarball or tree" >&2
   exit 2
 fi
+# The one spelling of the prefix from here on, as CMake writes it into the
+# manifest.
+if [ -z "${prefix_given}" ]; then
+  prefix=${work}/install
+fi
+prefix=$(gazebo5_prefix "${prefix}" "${work}/build" \
+  "${work}/source")
 if [ ! -e "${source}" ]; then
   echo "gazebo5.sh: no Ignition Gazebo 5 source at '${source}'" >&2
   exit 1
@@ -63,12 +76,16 @@ recipe_hash=$( (find gazebo5 -type f -print0 | LC_ALL=C sort -z \
   | xargs -0 sha256sum && sha256sum scripts/gazebo5.sh \
   scripts/gazebo5-prefix.sh) | sha256sum | cut -d' ' -f1)
 key="source ${source_hash} recipe ${recipe_hash} prefix ${prefix}"
-{ read -r stamp && read -r manifest && read -r mark; } \
+{ read -r stamp && read -r _ && read -r folders; } \
   < <(gazebo5_records "${prefix}")
 
 if [ -f "${stamp}" ] && [ "$(cat "${stamp}")" = "${key}" ]; then
-  echo "gazebo5.sh: reusing the server core in ${prefix}"
-  exit 0
+  if gazebo5_complete "${prefix}"; then
+    echo "gazebo5.sh: reusing the server core in ${prefix}"
+    exit 0
+  fi
+  echo "gazebo5.sh: files of the server core in ${prefix} are missing:" \
+    "building it again"
 fi
 
 if [ ! -d "${source}" ]; then
@@ -79,27 +96,23 @@ fi
 
 # What the last install put into the prefix goes once the new build is
 # done, and nothing else. The default prefix is the script's own folder:
-# an install of an earlier recipe, which kept no manifest, is removed
-# whole there.
+# an install of an earlier recipe, which kept no list of the folders it
+# created, is removed whole there.
 rm -rf "${work}/build"
-created=false
-if [ ! -e "${prefix}" ] || [ -e "${mark}" ]; then
-  created=true
-fi
 if [ "${prefix}" = "${work}/install" ] && [ -f "${stamp}" ] \
-    && [ ! -f "${manifest}" ]; then
+    && [ ! -f "${folders}" ]; then
   rm -rf "${prefix}"
-  created=true
 fi
+# shellcheck disable=SC2119 # this machine's memory and cgroups
+jobs=$(build_jobs)
+echo "gazebo5.sh: building with ${jobs} jobs"
 cmake -S gazebo5 -B "${work}/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGAZEBO5_SOURCE_DIR="${tree}" -DCMAKE_INSTALL_PREFIX="${prefix}"
-cmake --build "${work}/build" -j "$(nproc)"
+cmake --build "${work}/build" -j "${jobs}"
 gazebo5_uninstall "${prefix}"
-mkdir -p "$(dirname "${stamp}")"
-if ${created}; then
-  : >"${mark}"
-fi
+gazebo5_snapshot "${prefix}" "${work}/prefix-before-install.txt"
 cmake --install "${work}/build"
-cp "${work}/build/install_manifest.txt" "${manifest}"
+gazebo5_record "${prefix}" "${work}/prefix-before-install.txt" \
+  "${work}/build/install_manifest.txt"
 echo "${key}" >"${stamp}"
 echo "gazebo5.sh: the server core is installed in ${prefix}"

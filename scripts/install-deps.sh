@@ -9,7 +9,8 @@
 # simulator's server core and default systems from its source needs; "all" (the default) also
 # what testing and packaging the registry, checking its ABI and building
 # its API reference need. Needs root (or sudo) only when there is something to
-# install.
+# install. While another process holds the dpkg lock (an unattended
+# upgrade, say), apt waits up to ten minutes for it instead of failing.
 set -euo pipefail
 # scripts/test.sh --no-install: nothing is installed.
 if [ "${ECMSINGLETON_NO_INSTALL:-}" = 1 ]; then
@@ -69,15 +70,20 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing missing packages: ${missing[*]}"
+# apt-get fails at once on a held lock unless told to wait.
+apt_get=(apt-get -o DPkg::Lock::Timeout=600)
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1; then
   sudo=(sudo)
 else
-  echo "Run as root: apt-get update && apt-get install -y" \
+  echo "Run as root: ${apt_get[*]} update && ${apt_get[*]} install -y" \
     "--no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "apt waits up to 10 minutes for the dpkg lock if another process" \
+  "holds it"
+"${sudo[@]}" "${apt_get[@]}" update -q
+"${sudo[@]}" "${apt_get[@]}" install -y -q --no-install-recommends \
+  "${missing[@]}"

@@ -16,7 +16,8 @@
 # a suite without tests, its first error), and the last line is the
 # verdict, "suites: N passed, M failed"; the exit status is non-zero when
 # any failed. A suite that ends with status 77 is skipped, its last line
-# saying why.
+# saying why. Builds and ctest run as many jobs as the cores and the
+# available memory allow (jobs.sh), or CMAKE_BUILD_PARALLEL_LEVEL.
 #
 # Named SUITEs alone run, in the order of the full run whatever the order
 # they are named in, and the verdict counts only them; an unknown name is
@@ -95,7 +96,9 @@ else
   bash scripts/install-deps.sh
 fi
 
-jobs=$(nproc)
+source scripts/jobs.sh
+# shellcheck disable=SC2119 # this machine's memory and cgroups
+jobs=$(build_jobs)
 passed=()
 failed=()
 skipped=()
@@ -232,7 +235,7 @@ colcon_suite() {
   cp -R examples/consumer "${ws}/src/consumer"
   (
     cd "${ws}"
-    colcon build --paths src/*
+    MAKEFLAGS=-j${jobs} colcon build --paths src/*
     colcon test --paths src/* --ctest-args "-j${jobs}"
     colcon test-result --all | tee test-result.log
   )
