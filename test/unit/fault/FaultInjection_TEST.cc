@@ -17,7 +17,7 @@
 #include <ignition/gazebo/EventManager.hh>
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
-#include "fault/AllocationFaults.hh"
+#include "unit/fault/AllocationFaults.hh"
 #include "support/OtherThread.hh"
 
 using ignition::gazebo::EntityComponentManager;

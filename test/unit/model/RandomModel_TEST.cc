@@ -15,7 +15,7 @@
 
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
-#include "model/ModelCheck.hh"
+#include "support/ModelCheck.hh"
 #include "support/ConsoleCapture.hh"
 #include "support/OtherThread.hh"
 

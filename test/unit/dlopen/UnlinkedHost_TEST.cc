@@ -15,7 +15,7 @@
 #include <ignition/gazebo/EntityComponentManager.hh>
 #include <ignition/gazebo/EventManager.hh>
 
-#include "plugins/RegistryAccess.hh"
+#include "unit/plugins/RegistryAccess.hh"
 #include "support/PluginModule.hh"
 
 using ignition::gazebo::EntityComponentManager;
