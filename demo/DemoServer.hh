@@ -29,12 +29,9 @@ namespace travine
       /// \return The server, not yet running.
       static std::unique_ptr<DemoServer> Create(const std::string &_world);
 
-      /// \brief Which server this is, in words.
-      /// \return The server's kind.
-      static const char *Kind();
-
       /// \brief Run the host example's falling box, where a simulator
-      /// runs it, and print what the binding reads.
+      /// runs it: the example's own program, which prints what its binding
+      /// reads.
       /// \return False when the host example found something wrong.
       static bool FallingBox();
 

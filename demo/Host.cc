@@ -253,8 +253,7 @@ int main()
                            "ecmsingleton-demo-" + std::to_string(getpid()));
   std::cout << "ECMSingleton demo: the registry in Ignition Gazebo 5's "
                "lifecycle, on "
-            << DemoServer::Kind()
-            << ".\nThe console's log file: " << DEMO_LOG_DIR
+            << DEMO_SERVER << ".\nThe console's log file: " << DEMO_LOG_DIR
             << "/server_console.log" << std::endl;
   try
   {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
  * The demo's server: Ignition Gazebo 5's own, running a world from an SDF
- * string.
+ * string; and the host example's own program, run before it.
  */
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,10 +15,38 @@
 #include <ignition/gazebo/System.hh>
 
 #include "DemoServer.hh"
-#include "FallingBoxHost.hh"
 
 namespace
 {
+  /// \brief Run the host example's program from its build folder, as its
+  /// users run it, and wait for it to exit.
+  /// \param[in] _chunks The chunks of 100 steps it runs.
+  /// \return Whether it exited with status 0.
+  bool RunHostExample(const std::string &_chunks)
+  {
+    std::cout << "   $ cd " << DEMO_HOST_EXAMPLE_DIR << " && ./embedding_host "
+              << _chunks << "\n"
+              << std::endl;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+      if (chdir(DEMO_HOST_EXAMPLE_DIR) == 0)
+      {
+        execl("./embedding_host", "embedding_host", _chunks.c_str(),
+              static_cast<char *>(nullptr));
+      }
+      _exit(127);
+    }
+    int status = 0;
+    const bool succeeded = child > 0 && waitpid(child, &status, 0) == child &&
+                           WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!succeeded)
+    {
+      std::cout << "   embedding_host failed  <-- NOT AS EXPECTED" << std::endl;
+    }
+    return succeeded;
+  }
+
   /// \brief Hands the host the world's managers, which the simulator gives
   /// only to systems.
   class Managers : public ignition::gazebo::System,
@@ -96,12 +127,6 @@ std::unique_ptr<travine::demo::DemoServer> travine::demo::DemoServer::Create(
 }
 
 //////////////////////////////////////////////////
-const char *travine::demo::DemoServer::Kind()
-{
-  return "Ignition Gazebo 5's own server";
-}
-
-//////////////////////////////////////////////////
 bool travine::demo::DemoServer::FallingBox()
 {
   std::cout << "   A 1 m box starts 1.5 m above the ground. The server runs "
@@ -109,8 +134,8 @@ bool travine::demo::DemoServer::FallingBox()
                "the host's thread, the binding module\n   fetches the world's "
                "managers by name from the registry and reads the box's\n   "
                "height. After the first chunk it creates a model, \"crate\", "
-               "which the world's\n   systems see at the next step.\n"
+               "which the world's\n   systems see at the next step. "
+               "This is the host example's own program:\n"
             << std::endl;
-  example::FallingBoxHost host(DEMO_BINDING_LIBRARY);
-  return host.Run(DEMO_WORLD_FILE, "falling_box", 10, 100, std::cout);
+  return RunHostExample("10");
 }

@@ -59,12 +59,6 @@ std::unique_ptr<travine::demo::DemoServer> travine::demo::DemoServer::Create(
 }
 
 //////////////////////////////////////////////////
-const char *travine::demo::DemoServer::Kind()
-{
-  return "the repository's stand-in server";
-}
-
-//////////////////////////////////////////////////
 bool travine::demo::DemoServer::FallingBox()
 {
   std::cout << "   Not run: nothing is simulated in the stand-in. It has no "

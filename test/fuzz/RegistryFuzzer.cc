@@ -11,7 +11,7 @@
 
 #include <ignition/common/Console.hh>
 
-#include "model/ModelCheck.hh"
+#include "support/ModelCheck.hh"
 
 using travine::test::ModelCheck;
 using travine::test::Operation;

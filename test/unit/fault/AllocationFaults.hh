@@ -2,8 +2,8 @@
 /*
  * Makes the program's global operator new fail on a chosen allocation.
  */
-#ifndef TEST_FAULT_ALLOCATIONFAULTS_HH_
-#define TEST_FAULT_ALLOCATIONFAULTS_HH_
+#ifndef TEST_UNIT_FAULT_ALLOCATIONFAULTS_HH_
+#define TEST_UNIT_FAULT_ALLOCATIONFAULTS_HH_
 
 #include <cstddef>
 #include <functional>

@@ -15,8 +15,8 @@
 
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
-#include "model/ModelCheck.hh"
 #include "support/ConsoleCapture.hh"
+#include "support/ModelCheck.hh"
 #include "support/OtherThread.hh"
 
 using travine::plugins::gazebo::ECMSingleton;

@@ -15,8 +15,8 @@
 #include <ignition/gazebo/EntityComponentManager.hh>
 #include <ignition/gazebo/EventManager.hh>
 
-#include "plugins/RegistryAccess.hh"
 #include "support/PluginModule.hh"
+#include "unit/plugins/RegistryAccess.hh"
 
 using ignition::gazebo::EntityComponentManager;
 using ignition::gazebo::EventManager;

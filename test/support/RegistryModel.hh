@@ -3,8 +3,8 @@
  * Reference model of the world registry: what every operation must answer
  * and which console line it must write, computed from a plain ordered map.
  */
-#ifndef TEST_MODEL_REGISTRYMODEL_HH_
-#define TEST_MODEL_REGISTRYMODEL_HH_
+#ifndef TEST_SUPPORT_REGISTRYMODEL_HH_
+#define TEST_SUPPORT_REGISTRYMODEL_HH_
 
 #include <map>
 #include <optional>

@@ -17,8 +17,8 @@
 #include <ignition/gazebo/EventManager.hh>
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
-#include "fault/AllocationFaults.hh"
 #include "support/OtherThread.hh"
+#include "unit/fault/AllocationFaults.hh"
 
 using ignition::gazebo::EntityComponentManager;
 using ignition::gazebo::EventManager;

@@ -3,8 +3,8 @@
  * Runs operations on the registry and on its reference model side by side
  * and compares their answers.
  */
-#ifndef TEST_MODEL_MODELCHECK_HH_
-#define TEST_MODEL_MODELCHECK_HH_
+#ifndef TEST_SUPPORT_MODELCHECK_HH_
+#define TEST_SUPPORT_MODELCHECK_HH_
 
 #include <array>
 #include <cstddef>
@@ -17,7 +17,7 @@
 #include <ignition/gazebo/EventManager.hh>
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
-#include "model/RegistryModel.hh"
+#include "support/RegistryModel.hh"
 
 namespace travine
 {

@@ -2,7 +2,7 @@
 /*
  * Runs operations on the registry and on its reference model side by side.
  */
-#include "model/ModelCheck.hh"
+#include "support/ModelCheck.hh"
 
 #include <algorithm>
 #include <cstdio>
