@@ -60,6 +60,11 @@ namespace
       R"(<plugin filename="ignition-gazebo-physics-system")"
       R"( name="ignition::gazebo::systems::Physics"/>)";
 
+  /// \brief The scene broadcaster, as the simulator's worlds name it.
+  constexpr char kSceneBroadcaster[] =
+      R"(<plugin filename="ignition-gazebo-scene-broadcaster-system")"
+      R"( name="ignition::gazebo::systems::SceneBroadcaster"/>)";
+
   /// \brief A ground plane and a 1 m box whose centre starts at z = 1.5.
   constexpr char kBoxAboveGround[] = R"(
     <model name="ground_plane"><static>true</static><link name="link">
@@ -237,20 +242,6 @@ namespace
     return folder;
   }
 
-  /// \brief A configuration that plays a recording back in a world named
-  /// "replay", which has no physics.
-  /// \param[in] _recording The recording's folder.
-  /// \param[in] _content The world's elements.
-  /// \return The configuration.
-  ignition::gazebo::ServerConfig PlaybackOf(const std::string &_recording,
-                                            const std::string &_content)
-  {
-    ignition::gazebo::ServerConfig config;
-    config.SetSdfString(WorldSdf("replay", _content));
-    config.SetLogPlaybackPath(_recording);
-    return config;
-  }
-
   /// \brief Rewind the playback of world "replay", as the GUI's rewind
   /// button does.
   /// \return Whether the world's playback service took the request.
@@ -409,8 +400,10 @@ TEST(Playback, RewindKeepsTheWorldAndReplaysTheRecording)
 
   const ConsoleLines lines = CaptureConsole([&] {
     const std::string recording = RecordFallingBox(recorded);
-    auto server = travine::test::StartServer(PlaybackOf(recording, Producer()),
-                                             {&record});
+    ignition::gazebo::ServerConfig config;
+    config.SetSdfString(WorldSdf("replay", Producer()));
+    config.SetLogPlaybackPath(recording);
+    auto server = travine::test::StartServer(config, {&record});
     server->AddSystem(watch);
     ASSERT_TRUE(server->Run(false, 0, false));
     ASSERT_TRUE(travine::test::WaitUntil([&] {
@@ -462,44 +455,61 @@ TEST(Playback, RewindKeepsTheWorldAndReplaysTheRecording)
 }
 
 //////////////////////////////////////////////////
-// The playback applies the recorded state inside the server's constructor,
-// which gives the world entity the provider's component, empty, and the
-// recorded world's name; a provider added afterwards fills it, under the
+// The playback applies the recorded state when it is configured, which
+// gives the world entity the provider's component, empty, and the recorded
+// world's name. A provider configured afterwards fills it, under the
 // playback world's name, as the provider in the playback world's SDF
-// (above) stores it.
-TEST(Playback, ProviderAddedAfterTheRecordedState)
+// (above) stores it: one added with Server::AddSystem once the server
+// exists, and one that the world's SDF declares after its own LogPlayback.
+TEST(Playback, ProviderConfiguredAfterTheRecordedState)
 {
   std::map<SimTime, double> recorded;
-  WorldRecord record;
-  record.name = "replay";
-  const travine::test::Consumer consumer;
-  std::vector<std::string> stored;
-  const ignition::gazebo::EntityComponentManager *found = nullptr;
-  const ignition::gazebo::EventManager *foundEvents = nullptr;
+  const std::string recording = RecordFallingBox(recorded);
+  const std::string logPlayback =
+      R"(<plugin filename="ignition-gazebo-log-system")"
+      R"( name="ignition::gazebo::systems::LogPlayback"><playback_path>)" +
+      recording + "</playback_path></plugin>";
 
-  const ConsoleLines lines = CaptureConsole([&] {
-    const std::string recording = RecordFallingBox(recorded);
-    auto server = travine::test::StartServer(
-        PlaybackOf(
-            recording,
-            R"(<plugin filename="ignition-gazebo-scene-broadcaster-system")"
-            R"( name="ignition::gazebo::systems::SceneBroadcaster"/>)"),
-        {&record});
-    ignition::gazebo::SystemLoader loader;
-    const auto provider = loader.LoadPlugin(
-        travine::test::ProducerFile(), travine::test::ProducerName(), nullptr);
-    ASSERT_TRUE(provider.has_value());
-    EXPECT_TRUE(server->AddSystem(*provider).value_or(false));
-    stored = ECMSingleton::Instance().worldNames();
-    EXPECT_TRUE(server->Run(true, 5, false));
-    found = consumer.Finder().FindECM("replay");
-    foundEvents = consumer.Finder().FindEventManager("replay");
-  });
+  for (const bool added : {true, false})
+  {
+    SCOPED_TRACE(added ? "added with Server::AddSystem"
+                       : "declared after LogPlayback in the world");
+    WorldRecord record;
+    record.name = "replay";
+    const travine::test::Consumer consumer;
+    std::vector<std::string> stored;
+    const ignition::gazebo::EntityComponentManager *found = nullptr;
+    const ignition::gazebo::EventManager *foundEvents = nullptr;
 
-  EXPECT_EQ(stored, std::vector<std::string>{"replay"});
-  EXPECT_EQ(found, record.ecm);
-  EXPECT_EQ(foundEvents, record.eventMgr);
-  ExpectGoneWithTheECM(record, lines);
+    const ConsoleLines lines = CaptureConsole([&] {
+      ignition::gazebo::ServerConfig config;
+      config.SetSdfString(WorldSdf(
+          "replay", added ? kSceneBroadcaster : logPlayback + Producer()));
+      if (added)
+      {
+        config.SetLogPlaybackPath(recording);
+      }
+      auto server = travine::test::StartServer(config, {&record});
+      ignition::gazebo::SystemLoader loader;
+      if (added)
+      {
+        const auto provider =
+            loader.LoadPlugin(travine::test::ProducerFile(),
+                              travine::test::ProducerName(), nullptr);
+        ASSERT_TRUE(provider.has_value());
+        EXPECT_TRUE(server->AddSystem(*provider).value_or(false));
+      }
+      stored = ECMSingleton::Instance().worldNames();
+      EXPECT_TRUE(server->Run(true, 5, false));
+      found = consumer.Finder().FindECM("replay");
+      foundEvents = consumer.Finder().FindEventManager("replay");
+    });
+
+    EXPECT_EQ(stored, std::vector<std::string>{"replay"});
+    EXPECT_EQ(found, record.ecm);
+    EXPECT_EQ(foundEvents, record.eventMgr);
+    ExpectGoneWithTheECM(record, lines);
+  }
 }
 
 int main(int _argc, char **_argv)

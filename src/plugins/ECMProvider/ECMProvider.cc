@@ -14,6 +14,7 @@
 #include <ignition/gazebo/components/Name.hh>
 #include <ignition/gazebo/components/World.hh>
 #include <ignition/plugin/Register.hh>
+#include <sdf/Element.hh>
 
 #include "ECMSingleton.hh"
 
@@ -143,19 +144,31 @@ namespace
 
   /// \brief The name a world is stored under: the name of the world that
   /// the server loaded, which also names its /world/<name>/ topics. Log
-  /// playback rewrites the world entity's name with the recorded world's,
-  /// but not the world's SDF, which the server puts on the world entity
-  /// once the world's own <plugin> elements are configured; those run
-  /// before playback applies the log, and read the name unchanged.
+  /// playback rewrites the world entity's name with the recorded world's.
+  /// A system that the world's SDF declares finds the name in the <world>
+  /// element that holds it; others in the world's SDF, which the server
+  /// keeps on the world entity once the world's own systems are
+  /// configured, unless a recorded state applied before that put an empty
+  /// one there.
   /// \param[in] _ecm The world's entity-component manager.
   /// \param[in] _world The world entity.
+  /// \param[in] _sdf The system's <plugin> element, or null.
   /// \return The name; empty when the world has none.
   std::string StoredName(const ignition::gazebo::EntityComponentManager &_ecm,
-                         const ignition::gazebo::Entity _world)
+                         const ignition::gazebo::Entity _world,
+                         const std::shared_ptr<const sdf::Element> &_sdf)
   {
+    for (auto element = _sdf ? _sdf->GetParent() : nullptr; element;
+         element = element->GetParent())
+    {
+      if (element->GetName() == "world")
+      {
+        return element->Get<std::string>("name");
+      }
+    }
     const auto *sdfWorld =
         _ecm.Component<ignition::gazebo::components::WorldSdf>(_world);
-    if (sdfWorld != nullptr)
+    if (sdfWorld != nullptr && !sdfWorld->Data().Name().empty())
     {
       return sdfWorld->Data().Name();
     }
@@ -168,12 +181,12 @@ namespace
 //////////////////////////////////////////////////
 void travine::plugins::gazebo::ECMProvider::Configure(
     const ignition::gazebo::Entity & /*_entity*/,
-    const std::shared_ptr<const sdf::Element> & /*_sdf*/,
+    const std::shared_ptr<const sdf::Element> &_sdf,
     ignition::gazebo::EntityComponentManager &_ecm,
     ignition::gazebo::EventManager &_eventMgr)
 {
   const ignition::gazebo::Entity world = ignition::gazebo::worldEntity(_ecm);
-  const std::string name = StoredName(_ecm, world);
+  const std::string name = StoredName(_ecm, world, _sdf);
   auto *registration = _ecm.Component<WorldRegistration>(world);
   if (name.empty() ||
       (registration != nullptr && registration->Data() != nullptr))

@@ -53,8 +53,9 @@ namespace travine
         /// registered already, and pin the world entity.
         /// \param[in] _entity The world, or the model whose <plugin> this
         /// is; the world's own name is stored either way.
-        /// \param[in] _sdf The system's <plugin> element (unused; may be
-        /// null).
+        /// \param[in] _sdf The system's <plugin> element, whose enclosing
+        /// <world>, when the world's SDF declares the system, names the
+        /// world; may be null.
         /// \param[in] _ecm The world's entity-component manager.
         /// \param[in] _eventMgr The world's event manager.
         void Configure(const ignition::gazebo::Entity &_entity,
