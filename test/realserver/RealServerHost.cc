@@ -189,16 +189,24 @@ std::string travine::test::ProducerFile()
 }
 
 //////////////////////////////////////////////////
-std::string travine::test::Producer()
+std::string travine::test::ProducerName()
 {
   const char *faulty = std::getenv("ECMSINGLETON_TEST_PRODUCER");
   const char *name = std::getenv("ECMSINGLETON_TEST_PRODUCER_NAME");
-  const bool isFaulty = faulty != nullptr && *faulty != '\0';
+  if (name != nullptr && *name != '\0')
+  {
+    return name;
+  }
+  return faulty != nullptr && *faulty != '\0'
+             ? "travine::test::Producer"
+             : "travine::plugins::gazebo::ECMProvider";
+}
+
+//////////////////////////////////////////////////
+std::string travine::test::Producer()
+{
   return R"(<plugin filename=")" + ProducerFile() + R"(" name=")" +
-         (name != nullptr && *name != '\0' ? name
-          : isFaulty                       ? "travine::test::Producer"
-                     : "travine::plugins::gazebo::ECMProvider") +
-         R"("/>)";
+         ProducerName() + R"("/>)";
 }
 
 //////////////////////////////////////////////////

@@ -36,9 +36,13 @@ namespace travine
     /// \return The module's path.
     std::string ProducerFile();
 
-    /// \brief The producer's <plugin> element: its module, and the system
-    /// that ECMSINGLETON_TEST_PRODUCER_NAME names, by default the
-    /// provider's, or travine::test::Producer in a faulty module.
+    /// \brief The producer's system: the one that
+    /// ECMSINGLETON_TEST_PRODUCER_NAME names, by default the provider's, or
+    /// travine::test::Producer in a faulty module.
+    /// \return The system's plugin name.
+    std::string ProducerName();
+
+    /// \brief The producer's <plugin> element: its module and its system.
     /// \return The element.
     std::string Producer();
 

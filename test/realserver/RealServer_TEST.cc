@@ -5,11 +5,12 @@
  * provider: destroyed after running or without ever running, declared in a
  * model or twice, spawned while the world runs, two worlds in one server
  * (with one provider instance for both), two servers of one world name,
- * the server-control service's stop racing the destructor, and a second
- * server once the first has unloaded its systems. On every path the world
- * is found by the consumer example while it lives and is gone from the
- * registry once its ECM is destroyed, and the normal path writes no error
- * line.
+ * the server-control service's stop racing the destructor, a second
+ * server once the first has unloaded its systems, and a request to remove
+ * the world entity. On every path the world is found by the consumer
+ * example while it lives and is gone from the registry once its ECM is
+ * destroyed, and the normal path writes no error line. A state message
+ * that removes the provider's component removes the world's entry.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
@@ -21,8 +22,11 @@
 #include <string>
 #include <vector>
 
+#include <ignition/msgs/serialized_map.pb.h>
 #include <ignition/common/Console.hh>
+#include <ignition/common/Util.hh>
 #include <ignition/gazebo/SystemLoader.hh>
+#include <ignition/gazebo/Util.hh>
 
 #include "realserver/RealServerHost.hh"
 #include "realserver/Verdict.hh"
@@ -343,6 +347,75 @@ TEST(RealServer, StateSerializesTheRegistrationSilently)
       << "the simulator's warning, which this test relies on, changed";
   EXPECT_THAT(lines.malformed, ::testing::Not(::testing::Contains(
                                    ::testing::HasSubstr("Registration"))));
+  ExpectGoneWithTheECM(record, lines);
+}
+
+//////////////////////////////////////////////////
+// A request to remove the world entity, as Server::RequestRemoveEntity
+// makes it by the world's name, between blocking runs: what is under the
+// world goes, the world stays registered with its manager.
+TEST(RealServer, RemovingTheWorldEntityKeepsTheWorld)
+{
+  WorldRecord record;
+  record.name = "arena";
+  const travine::test::Consumer consumer;
+  int modelsBefore = 0;
+  const ignition::gazebo::EntityComponentManager *found = nullptr;
+  const ignition::gazebo::EventManager *foundEvents = nullptr;
+
+  const ConsoleLines lines = CaptureConsole([&] {
+    auto server = travine::test::StartServer(
+        WorldSdf("arena", Producer() +
+                              R"(<model name="crate"><static>true</static>)"
+                              R"(<link name="body"/></model>)"),
+        record);
+    EXPECT_TRUE(server->Run(true, 3, false));
+    modelsBefore = record.models;
+    EXPECT_TRUE(server->RequestRemoveEntity("arena"));
+    EXPECT_TRUE(server->Run(true, 3, false));
+    found = consumer.Finder().FindECM("arena");
+    foundEvents = consumer.Finder().FindEventManager("arena");
+  });
+
+  EXPECT_EQ(modelsBefore, 1);
+  EXPECT_EQ(record.models, 0) << "the world's model was not removed";
+  EXPECT_EQ(found, record.ecm);
+  EXPECT_EQ(foundEvents, record.eventMgr);
+  ExpectGoneWithTheECM(record, lines);
+}
+
+//////////////////////////////////////////////////
+// A state message that removes the provider's component from the world
+// entity, applied between blocking runs, removes the world's entry
+// silently, and the provider does not put it back.
+TEST(RealServer, StateRemovingTheRegistrationRemovesTheEntry)
+{
+  WorldRecord record;
+  record.name = "arena";
+  bool heldAfterRemoval = true;
+
+  const ConsoleLines lines = CaptureConsole([&] {
+    auto server =
+        travine::test::StartServer(WorldSdf("arena", Producer()), record);
+    EXPECT_TRUE(server->Run(true, 2, false));
+    const ignition::gazebo::Entity world =
+        ignition::gazebo::worldEntity(*record.ecm);
+    const auto registration =
+        ignition::common::hash64("travine.components.WorldRegistration.v1");
+    ASSERT_TRUE(record.ecm->EntityHasComponentType(world, registration));
+
+    ignition::msgs::SerializedStateMap state;
+    auto &entity = (*state.mutable_entities())[world];
+    entity.set_id(world);
+    auto &component = (*entity.mutable_components())[registration];
+    component.set_type(registration);
+    component.set_remove(true);
+    record.ecm->SetState(state);
+    heldAfterRemoval = ECMSingleton::Instance().hasWorld("arena");
+    EXPECT_TRUE(server->Run(true, 3, false));
+  });
+
+  EXPECT_FALSE(heldAfterRemoval);
   ExpectGoneWithTheECM(record, lines);
 }
 

@@ -2,24 +2,40 @@
 /*
  * Worlds that simulate in Ignition Gazebo 5's real server, with its
  * default systems (physics with DART, user commands, scene broadcaster)
- * built from the same source, and the ECMProvider system as the producer.
- * The consumer example, which is not the producer, fetches each world's
- * managers by name, and the test reads the world through them on the
- * host's thread between blocking runs.
+ * and its log system built from the same source, and the ECMProvider
+ * system as the producer. The consumer example, which is not the producer,
+ * fetches each world's managers by name, and the test reads the world
+ * through them on the host's thread between blocking runs. A recording of
+ * a falling box is played back, rewound, and played with the provider
+ * added after the playback has applied the recorded state.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ignition/msgs/boolean.pb.h>
 #include <ignition/msgs/entity_factory.pb.h>
+#include <ignition/msgs/log_playback_control.pb.h>
+#include <ignition/common/Filesystem.hh>
 #include <ignition/gazebo/EntityComponentManager.hh>
 #include <ignition/gazebo/ServerConfig.hh>
+#include <ignition/gazebo/System.hh>
+#include <ignition/gazebo/SystemLoader.hh>
 #include <ignition/gazebo/components/Model.hh>
 #include <ignition/gazebo/components/Name.hh>
 #include <ignition/gazebo/components/Pose.hh>
@@ -29,6 +45,7 @@
 #include "realserver/Verdict.hh"
 #include "support/ConsoleCapture.hh"
 
+using travine::plugins::gazebo::ECMSingleton;
 using travine::test::CaptureConsole;
 using travine::test::ConsoleLines;
 using travine::test::ExpectGoneWithTheECM;
@@ -42,6 +59,11 @@ namespace
   constexpr char kPhysics[] =
       R"(<plugin filename="ignition-gazebo-physics-system")"
       R"( name="ignition::gazebo::systems::Physics"/>)";
+
+  /// \brief The scene broadcaster, as the simulator's worlds name it.
+  constexpr char kSceneBroadcaster[] =
+      R"(<plugin filename="ignition-gazebo-scene-broadcaster-system")"
+      R"( name="ignition::gazebo::systems::SceneBroadcaster"/>)";
 
   /// \brief A ground plane and a 1 m box whose centre starts at z = 1.5.
   constexpr char kBoxAboveGround[] = R"(
@@ -72,6 +94,167 @@ namespace
           return true;
         });
     return heights;
+  }
+
+  /// \brief A sim time.
+  using SimTime = std::chrono::steady_clock::duration;
+
+  /// \brief The steps of the recording: the box falls for about 450 and
+  /// rests on the ground after.
+  constexpr int kRecordedSteps = 600;
+
+  /// \brief The world and the box as a system sees them after a step.
+  struct Sample
+  {
+    /// \brief The step's sim time.
+    SimTime simTime;
+
+    /// \brief Whether the registry held the world's manager.
+    bool registered;
+
+    /// \brief The box's height, read through the registry's manager, when
+    /// the world was registered and had the box.
+    std::optional<double> z;
+  };
+
+  /// \brief Samples a world after each step, on the world's thread.
+  class BoxWatch : public ignition::gazebo::System,
+                   public ignition::gazebo::ISystemPostUpdate
+  {
+  public:
+    /// \brief Watch a world.
+    /// \param[in] _world The name the world is stored under.
+    explicit BoxWatch(std::string _world) : world(std::move(_world))
+    {
+    }
+
+    /// \brief Sample the world.
+    /// \param[in] _info The step.
+    /// \param[in] _ecm The world's manager, as the server gave it.
+    void PostUpdate(
+        const ignition::gazebo::UpdateInfo &_info,
+        const ignition::gazebo::EntityComponentManager &_ecm) override
+    {
+      const ECMSingleton &registry = ECMSingleton::Instance();
+      Sample sample{_info.simTime,
+                    registry.hasWorld(this->world) &&
+                        registry.getECM(this->world) == &_ecm,
+                    std::nullopt};
+      if (sample.registered)
+      {
+        const auto heights = ModelHeights(*registry.getECM(this->world));
+        const auto box = heights.find("box");
+        if (box != heights.end())
+        {
+          sample.z = box->second;
+        }
+      }
+      const std::lock_guard<std::mutex> lock(this->mutex);
+      this->samples.push_back(sample);
+    }
+
+    /// \brief The samples so far.
+    /// \return A copy of them, in step order.
+    std::vector<Sample> Samples() const
+    {
+      const std::lock_guard<std::mutex> lock(this->mutex);
+      return this->samples;
+    }
+
+  private:
+    /// \brief The name the world is stored under.
+    const std::string world;
+
+    /// \brief Guards the samples.
+    mutable std::mutex mutex;
+
+    /// \brief One per step.
+    std::vector<Sample> samples;
+  };
+
+  /// \brief A sim time in milliseconds, for a message.
+  /// \param[in] _time The sim time.
+  /// \return Its milliseconds.
+  int64_t Ms(const SimTime _time)
+  {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(_time).count();
+  }
+
+  /// \brief The steps after the first jump back in sim time.
+  /// \param[in] _samples The samples, in step order.
+  /// \return Those steps' samples; none when time never went back.
+  std::vector<Sample> AfterRewind(const std::vector<Sample> &_samples)
+  {
+    for (size_t step = 1; step < _samples.size(); ++step)
+    {
+      if (_samples[step].simTime < _samples[step - 1].simTime)
+      {
+        return {_samples.begin() + step, _samples.end()};
+      }
+    }
+    return {};
+  }
+
+  /// \brief A height as a recording keeps it: the box's pose is written in
+  /// the text of the pose component's own serializer, to a precision of
+  /// its own.
+  /// \param[in] _z The height.
+  /// \return The height that the playback reads back.
+  double AsRecorded(const double _z)
+  {
+    std::stringstream text;
+    ignition::gazebo::components::Pose(
+        ignition::math::Pose3d(0, 0, _z, 0, 0, 0))
+        .Serialize(text);
+    ignition::gazebo::components::Pose read;
+    read.Deserialize(text);
+    return read.Data().Pos().Z();
+  }
+
+  /// \brief Record the box falling onto the ground in world "drop", which
+  /// carries the provider, with the simulator's log system, into a folder
+  /// of this process's home.
+  /// \param[out] _heights The box's height after each step as recorded,
+  /// by sim time.
+  /// \return The recording's folder.
+  std::string RecordFallingBox(std::map<SimTime, double> &_heights)
+  {
+    const std::string folder =
+        ignition::common::joinPaths(std::getenv("HOME"), "recording");
+    WorldRecord record;
+    record.name = "drop";
+    ignition::gazebo::ServerConfig config;
+    config.SetSdfString(
+        WorldSdf("drop", Producer() + kPhysics + kBoxAboveGround));
+    config.SetUseLogRecord(true);
+    config.SetLogRecordPath(folder);
+    auto watch = std::make_shared<BoxWatch>("drop");
+    {
+      auto server = travine::test::StartServer(config, {&record});
+      server->AddSystem(watch);
+      EXPECT_TRUE(server->Run(true, kRecordedSteps, false));
+    }
+    for (const Sample &sample : watch->Samples())
+    {
+      EXPECT_TRUE(sample.z.has_value());
+      _heights[sample.simTime] = AsRecorded(sample.z.value_or(0.0));
+    }
+    return folder;
+  }
+
+  /// \brief Rewind the playback of world "replay", as the GUI's rewind
+  /// button does.
+  /// \return Whether the world's playback service took the request.
+  bool RequestRewind()
+  {
+    ignition::msgs::LogPlaybackControl request;
+    request.set_rewind(true);
+    ignition::msgs::Boolean reply;
+    bool result = false;
+    ignition::transport::Node node;
+    return node.Request("/world/replay/playback/control", request, 5000, reply,
+                        result) &&
+           result && reply.data();
   }
 
   /// \brief The file of the core's installed share folder.
@@ -200,6 +383,133 @@ TEST(Simulation, DefaultsLoadAndASpawnedModelRegistersTheWorld)
   EXPECT_EQ(systems, 4u);
   EXPECT_FALSE(foundBeforeSpawn);
   ExpectGoneWithTheECM(record, lines);
+}
+
+//////////////////////////////////////////////////
+// A recording played back with the provider in the playback world, and
+// rewound halfway, which removes every entity but the pinned world: the
+// world stays registered at every step under the playback world's name,
+// and the box read through the registry is where the recording had it at
+// that sim time, before and after the rewind.
+TEST(Playback, RewindKeepsTheWorldAndReplaysTheRecording)
+{
+  std::map<SimTime, double> recorded;
+  WorldRecord record;
+  record.name = "replay";
+  auto watch = std::make_shared<BoxWatch>("replay");
+
+  const ConsoleLines lines = CaptureConsole([&] {
+    const std::string recording = RecordFallingBox(recorded);
+    ignition::gazebo::ServerConfig config;
+    config.SetSdfString(WorldSdf("replay", Producer()));
+    config.SetLogPlaybackPath(recording);
+    auto server = travine::test::StartServer(config, {&record});
+    server->AddSystem(watch);
+    ASSERT_TRUE(server->Run(false, 0, false));
+    ASSERT_TRUE(travine::test::WaitUntil([&] {
+      const auto samples = watch->Samples();
+      return !samples.empty() &&
+             samples.back().simTime >= std::chrono::milliseconds(300);
+    }));
+    EXPECT_TRUE(RequestRewind());
+    ASSERT_TRUE(travine::test::WaitUntil(
+        [&] { return AfterRewind(watch->Samples()).size() >= 200; }));
+    server.reset();
+  });
+
+  // Every step registered, and each height the recorded one, else the
+  // first step that is not.
+  const std::vector<Sample> samples = watch->Samples();
+  std::optional<SimTime> unregistered;
+  std::optional<SimTime> moved;
+  int compared = 0;
+  for (const Sample &sample : samples)
+  {
+    if (!sample.registered && !unregistered)
+    {
+      unregistered = sample.simTime;
+    }
+    const auto expected = recorded.find(sample.simTime);
+    if (sample.z && expected != recorded.end())
+    {
+      ++compared;
+      if (std::abs(*sample.z - expected->second) > 1e-6 && !moved)
+      {
+        moved = sample.simTime;
+      }
+    }
+  }
+  EXPECT_FALSE(unregistered)
+      << "not registered at " << Ms(unregistered.value_or(SimTime::zero()));
+  EXPECT_FALSE(moved) << "not the recorded height at "
+                      << Ms(moved.value_or(SimTime::zero()));
+  const std::vector<Sample> rewound = AfterRewind(samples);
+  ASSERT_GE(rewound.size(), 200u);
+  EXPECT_EQ(rewound.front().simTime, SimTime::zero());
+  // The steps after the rewind replay the box from the start.
+  EXPECT_GE(std::count_if(rewound.begin(), rewound.end(),
+                          [](const Sample &_sample) { return _sample.z; }),
+            190);
+  EXPECT_GE(compared, 450);
+  ExpectGoneWithTheECM(record, lines);
+}
+
+//////////////////////////////////////////////////
+// The playback applies the recorded state when it is configured, which
+// gives the world entity the provider's component, empty, and the recorded
+// world's name. A provider configured afterwards fills it, under the
+// playback world's name, as the provider in the playback world's SDF
+// (above) stores it: one added with Server::AddSystem once the server
+// exists, and one that the world's SDF declares after its own LogPlayback.
+TEST(Playback, ProviderConfiguredAfterTheRecordedState)
+{
+  std::map<SimTime, double> recorded;
+  const std::string recording = RecordFallingBox(recorded);
+  const std::string logPlayback =
+      R"(<plugin filename="ignition-gazebo-log-system")"
+      R"( name="ignition::gazebo::systems::LogPlayback"><playback_path>)" +
+      recording + "</playback_path></plugin>";
+
+  for (const bool added : {true, false})
+  {
+    SCOPED_TRACE(added ? "added with Server::AddSystem"
+                       : "declared after LogPlayback in the world");
+    WorldRecord record;
+    record.name = "replay";
+    const travine::test::Consumer consumer;
+    std::vector<std::string> stored;
+    const ignition::gazebo::EntityComponentManager *found = nullptr;
+    const ignition::gazebo::EventManager *foundEvents = nullptr;
+
+    const ConsoleLines lines = CaptureConsole([&] {
+      ignition::gazebo::ServerConfig config;
+      config.SetSdfString(WorldSdf(
+          "replay", added ? kSceneBroadcaster : logPlayback + Producer()));
+      if (added)
+      {
+        config.SetLogPlaybackPath(recording);
+      }
+      auto server = travine::test::StartServer(config, {&record});
+      ignition::gazebo::SystemLoader loader;
+      if (added)
+      {
+        const auto provider =
+            loader.LoadPlugin(travine::test::ProducerFile(),
+                              travine::test::ProducerName(), nullptr);
+        ASSERT_TRUE(provider.has_value());
+        EXPECT_TRUE(server->AddSystem(*provider).value_or(false));
+      }
+      stored = ECMSingleton::Instance().worldNames();
+      EXPECT_TRUE(server->Run(true, 5, false));
+      found = consumer.Finder().FindECM("replay");
+      foundEvents = consumer.Finder().FindEventManager("replay");
+    });
+
+    EXPECT_EQ(stored, std::vector<std::string>{"replay"});
+    EXPECT_EQ(found, record.ecm);
+    EXPECT_EQ(foundEvents, record.eventMgr);
+    ExpectGoneWithTheECM(record, lines);
+  }
 }
 
 int main(int _argc, char **_argv)

@@ -35,6 +35,13 @@ namespace sdf
         return this->name;
       }
 
+      /// \brief The element that holds this one.
+      /// \return Null: the stand-in's elements stand alone.
+      std::shared_ptr<Element> GetParent() const
+      {
+        return nullptr;
+      }
+
       /// \brief Whether the element has an attribute or child of a name.
       /// \param[in] _key The name.
       /// \return True when it has one.

@@ -25,30 +25,37 @@ namespace travine
       /// that entity-component manager lives.
       ///
       /// The registration belongs to the world, not to the system: it is
-      /// held by a component on the world entity, so the entity-component
-      /// manager's own destructor removes it, on whichever thread destroys
-      /// the world and however the world was stopped. The simulator
-      /// destroys a world's entity-component manager before its event
-      /// manager and its systems, so no module can fetch either manager
-      /// from the registry once they are gone. Nothing is done on the
-      /// simulator's stop event, which may run inside a signal handler.
+      /// held by a component on the world entity, which the provider pins,
+      /// so that neither a playback rewind nor a request to remove the
+      /// world removes it; the entity-component manager's own destructor
+      /// then removes the entry, on whichever thread destroys the world and
+      /// however the world was stopped. The simulator destroys a world's
+      /// entity-component manager before its event manager and its
+      /// systems, so no module can fetch either manager from the registry
+      /// once they are gone. Nothing is done on the simulator's stop event,
+      /// which may run inside a signal handler.
       ///
-      /// A world is registered once: further instances in the same world
-      /// (two models that carry the system, a model spawned twice) and an
-      /// instance configured again store nothing and write nothing. A
-      /// world whose name another world of the process already stored (in
-      /// another server) is refused with the registry's one error line and
-      /// left to the world that holds the name.
+      /// The world is stored under the name of the world the server
+      /// loaded, which names its /world/<name>/ topics, also while the
+      /// server plays a log back. A world is registered once: further
+      /// instances in the same world (two models that carry the system, a
+      /// model spawned twice) and an instance configured again store
+      /// nothing and write nothing; an empty registration, which a state
+      /// applied to the world creates, is filled. A world whose name
+      /// another world of the process already stored (in another server)
+      /// is refused with the registry's one error line and left to the
+      /// world that holds the name.
       class ECMProvider : public ignition::gazebo::System,
                           public ignition::gazebo::ISystemConfigure
       {
       public:
         /// \brief Register the world that holds _entity, unless it is
-        /// registered already.
+        /// registered already, and pin the world entity.
         /// \param[in] _entity The world, or the model whose <plugin> this
         /// is; the world's own name is stored either way.
-        /// \param[in] _sdf The system's <plugin> element (unused; may be
-        /// null).
+        /// \param[in] _sdf The system's <plugin> element, whose enclosing
+        /// <world>, when the world's SDF declares the system, names the
+        /// world; may be null.
         /// \param[in] _ecm The world's entity-component manager.
         /// \param[in] _eventMgr The world's event manager.
         void Configure(const ignition::gazebo::Entity &_entity,

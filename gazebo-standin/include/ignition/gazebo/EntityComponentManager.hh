@@ -111,6 +111,14 @@ namespace ignition
           return kNullEntity;
         }
 
+        /// \brief Keep an entity from removal. The stand-in removes no
+        /// entity, so there is nothing to keep.
+        /// \param[in] _entity The entity (unused).
+        /// \param[in] _recursive Whether its children too (unused).
+        void PinEntity(const Entity /*_entity*/, bool /*_recursive*/ = true)
+        {
+        }
+
         /// \brief Count the world's entities.
         /// \return How many there are.
         std::size_t EntityCount() const

@@ -3,6 +3,10 @@
 #ifndef IGNITION_GAZEBO_COMPONENTS_WORLD_HH_
 #define IGNITION_GAZEBO_COMPONENTS_WORLD_HH_
 
+#include <sdf/World.hh>
+
+#include "ignition/gazebo/components/Component.hh"
+
 namespace ignition
 {
   namespace gazebo
@@ -15,6 +19,9 @@ namespace ignition
         class World
         {
         };
+
+        /// \brief The world's SDF, as the server loaded it.
+        using WorldSdf = Component<sdf::World, class WorldTag>;
       }  // namespace components
     }  // namespace v5
   }  // namespace gazebo
