@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# gazebo5.sh SOURCE [PREFIX]
+# gazebo5/build.sh SOURCE [PREFIX]
 #
-# Builds the server core of Ignition Gazebo 5.4.0 and its three default
-# systems with the recipe in gazebo5/ from SOURCE, the simulator's source
+# Builds the server core of Ignition Gazebo 5.4.0, its three default
+# systems and its log system with the recipe in this folder from SOURCE, the simulator's source
 # tarball or an unpacked tree of it, and installs them into PREFIX
 # (default: build/gazebo5/install), where find_package(ignition-gazebo5)
 # finds the core through CMAKE_PREFIX_PATH. A tarball is unpacked into
 # build/gazebo5/source. When GAZEBO5_SHA256 is set, the tarball must have
 # that sha256. PREFIX is resolved once, first, and refused before anything
 # is built when it is the root folder or otherwise unsafe (see
-# gazebo5-prefix.sh). A finished install is reused while the source, every
-# file of the recipe and this script are unchanged and every file of it is
+# prefix.sh). A finished install is reused while the source and every
+# file that the build reads (this folder's, less its tests and README) are
+# unchanged and every file of it is
 # there. Before installing again it removes what its last install into
 # PREFIX put there, as the manifest it keeps in PREFIX/share lists, and
 # only the folders that install created; nothing else in PREFIX is touched,
 # and it names any file of someone else's that the install replaces. It
-# compiles as many jobs as the cores and the memory allow (jobs.sh).
+# compiles as many jobs as the cores and the memory allow (scripts/jobs.sh).
 # Installs the Debian packages it needs. Fails when the source is missing,
 # not the simulator's, or does not build.
 set -euo pipefail
@@ -33,7 +34,7 @@ source=${1:+$(absolute "$1")}
 prefix=${2:+$(absolute "$2")}
 prefix_given=${2+yes}
 cd "$(dirname "$0")/.."
-source scripts/gazebo5-prefix.sh
+source gazebo5/prefix.sh
 source scripts/jobs.sh
 work=$(realpath -m build/gazebo5)
 
@@ -50,7 +51,7 @@ fi
 prefix=$(gazebo5_prefix "${prefix}" "${work}/build" \
   "${work}/source")
 if [ ! -e "${source}" ]; then
-  echo "gazebo5.sh: no Ignition Gazebo 5 source at '${source}'" >&2
+  echo "gazebo5/build.sh: no Ignition Gazebo 5 source at '${source}'" >&2
   exit 1
 fi
 
@@ -64,27 +65,28 @@ if [ -d "${source}" ]; then
 else
   source_hash=$(sha256sum "${source}" | cut -d' ' -f1)
   if [ -n "${GAZEBO5_SHA256:-}" ] && [ "${source_hash}" != "${GAZEBO5_SHA256}" ]; then
-    echo "gazebo5.sh: ${source} has sha256 ${source_hash}," \
+    echo "gazebo5/build.sh: ${source} has sha256 ${source_hash}," \
       "not ${GAZEBO5_SHA256}" >&2
     exit 1
   fi
   tree=${work}/source
 fi
-# Every file of the recipe, in subfolders too, by name and content, and the
-# scripts.
-recipe_hash=$( (find gazebo5 -type f -print0 | LC_ALL=C sort -z \
-  | xargs -0 sha256sum && sha256sum scripts/gazebo5.sh \
-  scripts/gazebo5-prefix.sh) | sha256sum | cut -d' ' -f1)
+# Every file of the recipe that the build reads, in subfolders too, by name
+# and content: this folder's, these scripts included, less its tests and
+# its README.
+recipe_hash=$(find gazebo5 -path gazebo5/test -prune -o -type f \
+  ! -name README.md -print0 | LC_ALL=C sort -z | xargs -0 sha256sum \
+  | sha256sum | cut -d' ' -f1)
 key="source ${source_hash} recipe ${recipe_hash} prefix ${prefix}"
 { read -r stamp && read -r _ && read -r folders; } \
   < <(gazebo5_records "${prefix}")
 
 if [ -f "${stamp}" ] && [ "$(cat "${stamp}")" = "${key}" ]; then
   if gazebo5_complete "${prefix}"; then
-    echo "gazebo5.sh: reusing the server core in ${prefix}"
+    echo "gazebo5/build.sh: reusing the server core in ${prefix}"
     exit 0
   fi
-  echo "gazebo5.sh: files of the server core in ${prefix} are missing:" \
+  echo "gazebo5/build.sh: files of the server core in ${prefix} are missing:" \
     "building it again"
 fi
 
@@ -105,7 +107,7 @@ if [ "${prefix}" = "${work}/install" ] && [ -f "${stamp}" ] \
 fi
 # shellcheck disable=SC2119 # this machine's memory and cgroups
 jobs=$(build_jobs)
-echo "gazebo5.sh: building with ${jobs} jobs"
+echo "gazebo5/build.sh: building with ${jobs} jobs"
 cmake -S gazebo5 -B "${work}/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGAZEBO5_SOURCE_DIR="${tree}" -DCMAKE_INSTALL_PREFIX="${prefix}"
 cmake --build "${work}/build" -j "${jobs}"
@@ -115,4 +117,4 @@ cmake --install "${work}/build"
 gazebo5_record "${prefix}" "${work}/prefix-before-install.txt" \
   "${work}/build/install_manifest.txt"
 echo "${key}" >"${stamp}"
-echo "gazebo5.sh: the server core is installed in ${prefix}"
+echo "gazebo5/build.sh: the server core is installed in ${prefix}"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Sourced by gazebo5.sh (and by its tests): the prefix it installs into,
+# Sourced by build.sh (and by its tests): the prefix it installs into,
 # what it keeps there, and the removal of an earlier install.
 #
 # Beside the build key, in PREFIX/share/, the script keeps the manifest of
@@ -49,31 +49,31 @@ gazebo5_prefix() {
   shift
   case ${path} in
     '')
-      echo "gazebo5.sh: no prefix given" >&2
+      echo "gazebo5/build.sh: no prefix given" >&2
       return 1
       ;;
     *$'\n'*)
-      echo "gazebo5.sh: refusing prefix '${path}': its name has a line" \
+      echo "gazebo5/build.sh: refusing prefix '${path}': its name has a line" \
         "break, which the install's manifest cannot hold" >&2
       return 1
       ;;
     /*) ;;
     *)
-      echo "gazebo5.sh: refusing prefix '${path}': it is relative" >&2
+      echo "gazebo5/build.sh: refusing prefix '${path}': it is relative" >&2
       return 1
       ;;
   esac
   if ! resolved=$(realpath -m -- "${path}") || [ -z "${resolved}" ]; then
-    echo "gazebo5.sh: refusing prefix '${path}': it does not resolve" >&2
+    echo "gazebo5/build.sh: refusing prefix '${path}': it does not resolve" >&2
     return 1
   fi
   if [ "${resolved}" = / ]; then
-    echo "gazebo5.sh: refusing prefix '${path}': it is the root folder," \
+    echo "gazebo5/build.sh: refusing prefix '${path}': it is the root folder," \
       "whose files are the system's" >&2
     return 1
   fi
   if [ -e "${resolved}" ] && [ ! -d "${resolved}" ]; then
-    echo "gazebo5.sh: refusing prefix '${path}': ${resolved} is not a" \
+    echo "gazebo5/build.sh: refusing prefix '${path}': ${resolved} is not a" \
       "folder" >&2
     return 1
   fi
@@ -81,7 +81,7 @@ gazebo5_prefix() {
     wiped=$(realpath -m -- "${wiped}")
     case ${resolved}/ in
       "${wiped}"/*)
-        echo "gazebo5.sh: refusing prefix '${path}': it lies in ${wiped}," \
+        echo "gazebo5/build.sh: refusing prefix '${path}': it lies in ${wiped}," \
           "which the script empties before it builds" >&2
         return 1
         ;;
@@ -127,7 +127,7 @@ gazebo5_record() {
     $0 in before' "${snapshot}" "${manifest}")
   rm -f -- "${snapshot}"
   if [ ${#replaced[@]} -gt 0 ]; then
-    echo "gazebo5.sh: the install replaced ${#replaced[@]} file(s) in" \
+    echo "gazebo5/build.sh: the install replaced ${#replaced[@]} file(s) in" \
       "${prefix} that it had not put there (another install's?), and its" \
       "next removal takes them too:" >&2
     printf '  %s\n' "${replaced[@]}" >&2

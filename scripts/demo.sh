@@ -9,7 +9,7 @@
 # refused), the consumer example's plugin finds it by name, and the
 # servers shut down in Ignition Gazebo 5's order. The servers are Ignition
 # Gazebo 5's own where the simulator is installed, or where
-# scripts/gazebo5.sh built its server core into build/gazebo5/install
+# gazebo5/build.sh built its server core into build/gazebo5/install
 # (GAZEBO5_SOURCE, when set, names the source to build it from), and the
 # repository's stand-in otherwise; the script says which, and where it
 # found the simulator, before it builds anything. The build folder,
@@ -27,9 +27,9 @@ bash scripts/install-deps.sh demo
 core=${PWD}/build/gazebo5/install
 if [ -n "${GAZEBO5_SOURCE:-}" ]; then
   echo "GAZEBO5_SOURCE is set: the demo runs Ignition Gazebo 5's own server,"
-  echo "whose core scripts/gazebo5.sh first builds from ${GAZEBO5_SOURCE}"
+  echo "whose core gazebo5/build.sh first builds from ${GAZEBO5_SOURCE}"
   echo "into ${core}, or reuses the build there."
-  bash scripts/gazebo5.sh "${GAZEBO5_SOURCE}" "${core}"
+  bash gazebo5/build.sh "${GAZEBO5_SOURCE}" "${core}"
 fi
 
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo \

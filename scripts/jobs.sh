@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Sourced by the scripts that build (test.sh, gazebo5.sh, demo.sh,
+# Sourced by the scripts that build (test.sh, gazebo5/build.sh, demo.sh,
 # abi-check.sh) and by its test: how many jobs a build runs.
 #
 #   build_jobs [MEMINFO CGROUPS SELF]

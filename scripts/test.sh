@@ -36,7 +36,7 @@
 # beside the repository; without it, that suite is reported as skipped.
 #
 # The real-server suite runs where find_package finds Ignition Gazebo 5,
-# or on the server core that scripts/gazebo5.sh builds from the source
+# or on the server core that gazebo5/build.sh builds from the source
 # that GAZEBO5_SOURCE names (a tarball or a tree; GAZEBO5_SHA256, when set,
 # is the tarball's sha256). A source that is named but missing, wrong or
 # broken fails the run; with neither, the suite says why it is skipped.
@@ -265,12 +265,12 @@ gazebo5_args=()
 gazebo5_core=""
 if [ -n "${GAZEBO5_SOURCE:-}" ] \
     && selected gazebo5-core plain real-server memcheck cmake-3.16; then
-  run_suite gazebo5-core bash scripts/gazebo5.sh "${GAZEBO5_SOURCE}"
+  run_suite gazebo5-core bash gazebo5/build.sh "${GAZEBO5_SOURCE}"
   if [[ " ${passed[*]} " == *" gazebo5-core "* ]]; then
     gazebo5_core=${PWD}/build/gazebo5/install
     gazebo5_args=(-DCMAKE_PREFIX_PATH="${gazebo5_core}")
     # The source tree whose example the real-server suite builds; a
-    # tarball's is the one gazebo5.sh unpacks, the tests' default.
+    # tarball's is the one build.sh unpacks, the tests' default.
     if [ -d "${GAZEBO5_SOURCE}" ]; then
       gazebo5_args+=(-DECMSINGLETON_GAZEBO5_SOURCE_DIR="${GAZEBO5_SOURCE}")
     fi

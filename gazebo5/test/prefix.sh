@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# prefix.sh SCRIPTS SCRATCH: the prefix that scripts/gazebo5.sh installs
-# into (SCRIPTS is the scripts folder): gazebo5_prefix resolves each
+# prefix.sh RECIPE SCRATCH: the prefix that build.sh installs into
+# (RECIPE is the recipe's folder, gazebo5/): gazebo5_prefix resolves each
 # spelling of a path to one, and refuses, saying why, the prefixes it must
-# not install into or remove from; gazebo5.sh refuses them before anything
+# not install into or remove from; build.sh refuses them before anything
 # else, so before it builds. Nothing is built: the sources named do not
 # exist.
 set -euo pipefail
-scripts=$1
+recipe=$1
 scratch=$(realpath -m "$2")
 # shellcheck disable=SC1091 # the script under test
-source "${scripts}/gazebo5-prefix.sh"
+source "${recipe}/prefix.sh"
 
 failures=0
 fail() {
@@ -58,17 +58,17 @@ S/link/../wiped/x|refused: which the script empties
 S/aNLb|refused: line break
 EOF_CASES
 
-# gazebo5.sh refuses an unsafe prefix before it looks at the source, as
+# build.sh refuses an unsafe prefix before it looks at the source, as
 # typed (empty) or once resolved against the folder it was called from.
 while IFS='|' read -r folder prefix expected; do
   set +e
   output=$(cd "${folder//S/${scratch}}" && ECMSINGLETON_NO_INSTALL=1 \
-    bash "${scripts}/gazebo5.sh" "${scratch}/no source.tar.gz" \
+    bash "${recipe}/build.sh" "${scratch}/no source.tar.gz" \
     "${prefix//S/${scratch}}" 2>&1)
   status=$?
   set -e
   if [ "${status}" = 0 ] || [[ ${output} != *"${expected}"* ]]; then
-    fail "gazebo5.sh with prefix '${prefix}' in ${folder}: status" \
+    fail "build.sh with prefix '${prefix}' in ${folder}: status" \
       "${status}: ${output}"
   fi
 done <<'EOF_CASES'

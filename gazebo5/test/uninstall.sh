@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # uninstall.sh PREFIX_SCRIPT SCRATCH: installs into fake prefixes under
-# SCRATCH, one per case, as scripts/gazebo5.sh does (PREFIX_SCRIPT,
-# scripts/gazebo5-prefix.sh: a snapshot of the prefix, the files written,
+# SCRATCH, one per case, as build.sh does (PREFIX_SCRIPT, the recipe's
+# prefix.sh: a snapshot of the prefix, the files written,
 # then the records), beside files and folders of someone else's, then runs
 # gazebo5_uninstall, the removal that the script makes before installing
 # again. The listed files and the folders the install created must go;
@@ -49,7 +49,7 @@ foreign() {
 }
 
 # install PATH...: the script's install of these files, as cmake --install
-# writes them and gazebo5.sh then records them; PATH=TARGET is a link to
+# writes them and build.sh then records them; PATH=TARGET is a link to
 # TARGET. What the records say goes to record.log.
 install() {
   local path file
@@ -92,7 +92,7 @@ uninstall() {
   gazebo5_uninstall "${1:-${prefix}}" || fail "gazebo5_uninstall failed"
 }
 
-# The script's own install, as gazebo5.sh makes it, a link among its files
+# The script's own install, as build.sh makes it, a link among its files
 # (as the systems' unversioned names are).
 plugins=lib/ign-gazebo-5/plugins
 physics=libignition-gazebo5-physics-system.so
