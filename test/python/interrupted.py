@@ -13,6 +13,9 @@ import sys
 import ecm_environment
 import ecm_observation
 
+# An interpreter started with SIGINT ignored (a background job of a
+# non-interactive shell) leaves it ignored: take Python's own handler.
+signal.signal(signal.SIGINT, signal.default_int_handler)
 world_file, mode = sys.argv[1:3]
 env = ecm_environment.Environment(world_file, "interrupted")
 try:
