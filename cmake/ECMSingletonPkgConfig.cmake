@@ -16,3 +16,17 @@ if(ECMSINGLETON_INSTALL)
     DESTINATION ${ECMSINGLETON_PC_DIR}
     COMPONENT development)
 endif()
+
+# An install with the ECMProvider system has a pkg-config file that also
+# names the system's folder, provider_dir: installed with the provider's
+# component after the development component's file, it replaces that one,
+# which the Debian packages keep.
+if(ECMSINGLETON_INSTALL AND TARGET ECMProvider)
+  set(ECMSINGLETON_PC_PROVIDER_DIR
+    "provider_dir=\${prefix}/${ECMSINGLETON_PROVIDER_DIR}\n")
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/ECMSingleton.pc.in
+    ${PROJECT_BINARY_DIR}/provider/ECMSingleton.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/provider/ECMSingleton.pc
+    DESTINATION ${ECMSINGLETON_PC_DIR}
+    COMPONENT provider)
+endif()

@@ -10,8 +10,9 @@
 # both packages in one run, as an upload's .changes is checked. Then
 # unpacks both into a scratch root, the library package with its control
 # files, checks the soname and the search path of the unpacked library,
-# builds and runs the consumer example against the unpacked tree with CMake
-# and with pkg-config, and checks that dpkg-shlibdeps gives the example's
+# checks that the pkg-config file names no provider folder, builds and runs
+# the consumer example against the unpacked tree with CMake and with
+# pkg-config, and checks that dpkg-shlibdeps gives the example's
 # plugin a dependency on libecmsingleton. Last, no ELF file of the build,
 # of the unpacked packages or of the example's builds may have a search path
 # element read against the working folder. Skipped when a tool is missing.
@@ -195,6 +196,12 @@ expected_runpath=$(join_path "\$ORIGIN/" "\$ORIGIN/../../" "\$ORIGIN/lib" \
   "\$ORIGIN/travine/bindings" "/$libdir")
 [ "$runpath" = "$expected_runpath" ] \
   || fail "RUNPATH is '$runpath', not '$expected_runpath'"
+
+# The packages leave the provider out, and so does their pkg-config file.
+if PKG_CONFIG_PATH=$root/$libdir/pkgconfig \
+    pkg-config --print-variables ECMSingleton | grep -qx provider_dir; then
+  fail "the -dev package's pkg-config file names a provider_dir"
+fi
 
 for mode in cmake pkg-config; do
   bash "$here/consumer.sh" "$mode" "$root/usr" "$root/$libdir" \
