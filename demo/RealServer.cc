@@ -3,6 +3,7 @@
  * The demo's server: Ignition Gazebo 5's own, running a world from an SDF
  * string.
  */
+#include <atomic>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -112,5 +113,6 @@ bool travine::demo::DemoServer::FallingBox()
                "which the world's\n   systems see at the next step.\n"
             << std::endl;
   example::FallingBoxHost host(DEMO_BINDING_LIBRARY);
-  return host.Run(DEMO_WORLD_FILE, "falling_box", 10, 100, std::cout);
+  const std::atomic<bool> never{false};
+  return host.Run(DEMO_WORLD_FILE, "falling_box", 10, 100, never, std::cout);
 }
