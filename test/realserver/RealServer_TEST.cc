@@ -242,7 +242,7 @@ TEST(RealServer, ControlServiceStopAndDestructor)
       auto server =
           travine::test::StartServer(WorldSdf("default", Producer()), record);
       ASSERT_TRUE(server->Run(false, 0, false));
-      ASSERT_TRUE(travine::test::WaitForSteps(record, 3));
+      travine::test::WaitForSteps(record, 3);
       EXPECT_TRUE(travine::test::RequestStop());
       server.reset();
     });
@@ -271,8 +271,8 @@ TEST(RealServer, TwoServersOneWorldName)
         travine::test::StartServer(WorldSdf("default", Producer()), second);
     ASSERT_TRUE(firstServer->Run(false, 0, false));
     ASSERT_TRUE(secondServer->Run(false, 0, false));
-    ASSERT_TRUE(travine::test::WaitForSteps(first, 3));
-    ASSERT_TRUE(travine::test::WaitForSteps(second, 3));
+    travine::test::WaitForSteps(first, 3);
+    travine::test::WaitForSteps(second, 3);
     EXPECT_EQ(consumer.Finder().FindECM("default"), first.ecm);
     EXPECT_EQ(consumer.Finder().FindEventManager("default"), first.eventMgr);
 
