@@ -42,8 +42,8 @@ int main(int _argc, char **_argv)
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::thread([stopSignals] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    int received = 0;
+    sigwait(&stopSignals, &received);
     interrupted = true;
   }).detach();
 
