@@ -67,7 +67,7 @@ TEST(BlockedSignals, TheWaitingThreadStopsTheServer)
         const sigset_t signals = StopSignals();
         int received = 0;
         sigwait(&signals, &received);
-        EXPECT_TRUE(travine::test::RequestStop());
+        travine::test::RequestStop();
       });
       std::thread interrupter([&] {
         travine::test::WaitForSteps(record, record.spawnAtStep + 3);

@@ -239,16 +239,20 @@ void travine::test::WaitForSteps(const WorldRecord &_record, int _steps)
 }
 
 //////////////////////////////////////////////////
-bool travine::test::RequestStop()
+void travine::test::RequestStop()
 {
-  // The child inherits the process's partition and address. Its request
-  // waits for the answer longer than the test may run: the test's own time
-  // limit is the only clock, so that a loaded machine only takes longer.
+  // The child inherits the process's partition and address. Under load a
+  // child was seen to send its request to endpoints that no process served
+  // any more, and wait for ever, while a new child reached the server at
+  // once: each child waits 5 s for the answer, and another asks again
+  // until one is answered. The test's time limit is the only clock.
   const std::string command = TRANSPORT_SERVICE
       " -s /server_control"
       " --reqtype ignition.msgs.ServerControl --reptype ignition.msgs.Boolean"
-      " --timeout 1000000 --req 'stop: true' | grep -q 'data: true'";
-  return std::system(command.c_str()) == 0;
+      " --timeout 5000 --req 'stop: true' | grep -q 'data: true'";
+  while (std::system(command.c_str()) != 0)
+  {
+  }
 }
 
 //////////////////////////////////////////////////

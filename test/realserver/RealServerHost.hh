@@ -148,10 +148,10 @@ namespace travine
     void WaitForSteps(const WorldRecord &_record, int _steps);
 
     /// \brief Ask the server-control service of this process's partition
-    /// to stop the server, from another process: a request made inside the
-    /// process would run the service's callback on the calling thread.
-    /// \return Whether the service answered.
-    bool RequestStop();
+    /// to stop the server, from another process, until it answers: a
+    /// request made inside the process would run the service's callback on
+    /// the calling thread.
+    void RequestStop();
 
     /// \brief The consumer example, loaded with Ignition Plugin's Loader.
     class Consumer

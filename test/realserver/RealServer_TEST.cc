@@ -243,7 +243,7 @@ TEST(RealServer, ControlServiceStopAndDestructor)
           travine::test::StartServer(WorldSdf("default", Producer()), record);
       ASSERT_TRUE(server->Run(false, 0, false));
       travine::test::WaitForSteps(record, 3);
-      EXPECT_TRUE(travine::test::RequestStop());
+      travine::test::RequestStop();
       server.reset();
     });
 
