@@ -17,7 +17,8 @@ while IFS= read -r line; do
   printf '%s\n' "${line}"
   printf '%s\n' "${line}" >&2
   if [ -n "${signal}" ] && [ "${sent}" -eq 0 ] && [[ ${line} =~ ${pattern} ]]; then
-    kill -s "${signal}" "${pid}"
+    # A command that has just exited is past any signal.
+    kill -s "${signal}" "${pid}" 2>/dev/null || true
     sent=1
   fi
 done <&"${child[0]}"
