@@ -11,6 +11,7 @@ set -euo pipefail
 signal=$1 pattern=$2
 shift 2
 coproc child { exec "$@" 2>&1; }
+# shellcheck disable=SC2154 # the coproc sets child_PID
 pid=${child_PID}
 sent=0
 while IFS= read -r line; do
