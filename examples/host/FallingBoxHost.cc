@@ -64,6 +64,7 @@ example::FallingBoxHost::FallingBoxHost(const std::string &_bindingLibrary)
 bool example::FallingBoxHost::Run(const std::string &_worldFile,
                                   const std::string &_world,
                                   unsigned int _chunks, uint64_t _steps,
+                                  const std::atomic<bool> &_interrupted,
                                   std::ostream &_out)
 {
   ignition::gazebo::ServerConfig config;
@@ -86,8 +87,14 @@ bool example::FallingBoxHost::Run(const std::string &_worldFile,
   std::optional<ignition::math::Pose3d> last;
   std::optional<uint64_t> spawnedAfter;
   bool spawned = false;
-  for (unsigned int chunk = 0; chunk <= _chunks && !watcher->Stopped(); ++chunk)
+  unsigned int chunk = 0;
+  for (; chunk <= _chunks; ++chunk)
   {
+    // No chunk starts once the host is interrupted or the simulator stopped.
+    if (chunk > 0 && (_interrupted || watcher->Stopped()))
+    {
+      break;
+    }
     // [snippet chunk]
     // The first row is the world as loaded.
     if (chunk > 0)
@@ -114,10 +121,14 @@ bool example::FallingBoxHost::Run(const std::string &_worldFile,
     }
   }
   const uint64_t steps = server->IterationCount().value_or(0);
-  const bool stopped = watcher->Stopped();
-  if (stopped)
+  if (chunk <= _chunks && _interrupted)
   {
-    _out << "The simulator stopped (SIGINT) at step " << steps
+    _out << "Interrupted: the host stopped after step " << steps << "."
+         << std::endl;
+  }
+  else if (chunk <= _chunks)
+  {
+    _out << "The simulator stopped at step " << steps
          << ": the chunk under way ended, and the host runs no more."
          << std::endl;
   }
@@ -137,12 +148,16 @@ bool example::FallingBoxHost::Run(const std::string &_worldFile,
     _out << "The binding could not read the box's pose." << std::endl;
     ok = false;
   }
+  else if (!engine.empty() && steps < 1000)
+  {
+    _out << "The run ended before the box could land." << std::endl;
+  }
   else if (!engine.empty())
   {
+    // After a simulated second at 1 ms steps the box has landed.
     const double z = last->Pos().Z();
     const bool fell = z < first->Pos().Z() - 0.1;
-    // After a simulated second at 1 ms steps the box has landed.
-    const bool rests = steps < 1000 || std::abs(z - 0.5) < 0.02;
+    const bool rests = std::abs(z - 0.5) < 0.02;
     _out << "The box " << (fell ? "fell" : "did not fall") << " and "
          << (rests ? "rests" : "does not rest") << " at z = " << z << " m."
          << std::endl;

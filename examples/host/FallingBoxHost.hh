@@ -8,6 +8,7 @@
 #ifndef EXAMPLES_HOST_FALLINGBOXHOST_HH_
 #define EXAMPLES_HOST_FALLINGBOXHOST_HH_
 
+#include <atomic>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -29,18 +30,22 @@ namespace example
     /// example::WorldBinding.
     explicit FallingBoxHost(const std::string &_bindingLibrary);
 
-    /// \brief Run the world until its chunks are done or SIGINT stops it,
-    /// then destroy the server.
+    /// \brief Run the world until its chunks are done, the host is
+    /// interrupted or the simulator stops, then destroy the server.
     /// \param[in] _worldFile The world file, which loads the provider.
     /// \param[in] _world The name of the world in that file.
     /// \param[in] _chunks The number of chunks to run.
     /// \param[in] _steps The steps of each chunk.
+    /// \param[in] _interrupted Read between chunks: once it is set, no
+    /// chunk starts.
     /// \param[in] _out Where the table and the findings go.
     /// \return True when the box was read, the spawned model reached the
-    /// world's systems, the box fell where physics runs, and the registry
-    /// was empty once the server was gone.
+    /// world's systems, the box fell and rested where physics ran for a
+    /// simulated second, and the registry was empty once the server was
+    /// gone.
     bool Run(const std::string &_worldFile, const std::string &_world,
-             unsigned int _chunks, uint64_t _steps, std::ostream &_out);
+             unsigned int _chunks, uint64_t _steps,
+             const std::atomic<bool> &_interrupted, std::ostream &_out);
 
   private:
     /// \brief Loads the binding module.

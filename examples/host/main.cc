@@ -5,14 +5,18 @@
  *
  *   embedding_host [chunks]   (10 chunks of 100 steps by default)
  *
- * SIGINT ends the chunk under way, and the host then stops.
+ * SIGINT or SIGTERM stops the host after the chunk under way.
  */
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include <ignition/common/Console.hh>
 #include <ignition/common/Filesystem.hh>
@@ -20,8 +24,29 @@
 
 #include "FallingBoxHost.hh"
 
+namespace
+{
+  /// \brief Set once SIGINT or SIGTERM came.
+  std::atomic<bool> interrupted{false};
+}  // namespace
+
 int main(int _argc, char **_argv)
 {
+  // SIGINT and SIGTERM are blocked in every thread, the server's included,
+  // and taken by a thread of the host's own, which sets a flag the host
+  // reads between chunks: no code runs inside a signal handler, where it
+  // could interrupt any thread in an allocation or a lock.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::thread([stopSignals] {
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    interrupted = true;
+  }).detach();
+
   const unsigned int chunks =
       _argc > 1 ? static_cast<unsigned int>(std::stoul(_argv[1])) : 10;
 
@@ -45,7 +70,8 @@ int main(int _argc, char **_argv)
   try
   {
     example::FallingBoxHost host(HOST_BINDING_LIBRARY);
-    return host.Run(HOST_WORLD_FILE, "falling_box", chunks, 100, std::cout)
+    return host.Run(HOST_WORLD_FILE, "falling_box", chunks, 100, interrupted,
+                    std::cout)
                ? EXIT_SUCCESS
                : EXIT_FAILURE;
   }

@@ -67,13 +67,11 @@ TEST(BlockedSignals, TheWaitingThreadStopsTheServer)
         const sigset_t signals = StopSignals();
         int received = 0;
         sigwait(&signals, &received);
-        EXPECT_TRUE(travine::test::RequestStop());
+        travine::test::RequestStop();
       });
       std::thread interrupter([&] {
-        if (travine::test::WaitForSteps(record, record.spawnAtStep + 3))
-        {
-          kill(getpid(), SIGINT);
-        }
+        travine::test::WaitForSteps(record, record.spawnAtStep + 3);
+        kill(getpid(), SIGINT);
       });
       server->Run(true, 0, false);
       interrupter.join();
@@ -106,7 +104,7 @@ TEST(BlockedSignals, TheWaitingThreadDestroysTheServer)
       server.reset();
       done = true;
     });
-    EXPECT_TRUE(travine::test::WaitForSteps(record, 3));
+    travine::test::WaitForSteps(record, 3);
     kill(getpid(), SIGTERM);
     while (!done)
     {

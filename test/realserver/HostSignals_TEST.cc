@@ -60,11 +60,9 @@ namespace
                                  const pthread_t _thread, const int _signal)
   {
     return std::thread([&_record, _thread, _signal] {
-      if (travine::test::WaitForSteps(_record, 3) &&
-          travine::test::WaitUntil([&] { return _record.inLookups.load(); }))
-      {
-        pthread_kill(_thread, _signal);
-      }
+      travine::test::WaitForSteps(_record, 3);
+      travine::test::WaitUntil([&] { return _record.inLookups.load(); });
+      pthread_kill(_thread, _signal);
     });
   }
 
@@ -119,9 +117,9 @@ namespace
         MaskStopSignals(SIG_BLOCK);
       }
       ASSERT_TRUE(server->Run(false, 0, false));
-      ASSERT_TRUE(travine::test::WaitForSteps(record, 3));
+      travine::test::WaitForSteps(record, 3);
       _send();
-      EXPECT_TRUE(travine::test::WaitUntil([&] { return !server->Running(); }));
+      travine::test::WaitUntil([&] { return !server->Running(); });
       heldAfterStop = ECMSingleton::Instance().hasWorld("default");
       server.reset();
     });
@@ -210,10 +208,8 @@ TEST(HostSignals, DestroyedOnABlockedWorker)
       done = true;
     });
     std::thread interrupter([&] {
-      if (travine::test::WaitForSteps(record, 3))
-      {
-        pthread_kill(mainThread, SIGINT);
-      }
+      travine::test::WaitForSteps(record, 3);
+      pthread_kill(mainThread, SIGINT);
     });
     while (!done)
     {

@@ -3,10 +3,7 @@
 
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +21,7 @@
 #include <ignition/gazebo/components/Model.hh>
 #include <sdf/Root.hh>
 
+#include "support/CrashReport.hh"
 #include "support/EcmWatch.hh"
 
 using travine::plugins::gazebo::ECMSingleton;
@@ -137,34 +135,9 @@ namespace
 }  // namespace
 
 //////////////////////////////////////////////////
-// Debian's DART physics engine plugin is built with Ignition Common's
-// profiler, which serves on one fixed port: a second process stepping
-// physics at the same time would log that it cannot bind it.
-int travine::test::FreeLoopbackPort()
-{
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  const bool bound =
-      fd >= 0 &&
-      bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0;
-  if (fd >= 0)
-  {
-    close(fd);
-  }
-  if (!bound)
-  {
-    throw std::runtime_error("cannot find a free loopback port");
-  }
-  return ntohs(address.sin_port);
-}
-
-//////////////////////////////////////////////////
 void travine::test::PrepareProcess()
 {
+  ReportCrashes();
   const std::string id = std::to_string(getpid());
   const std::string home = ignition::common::joinPaths(PROCESS_HOMES, id);
   const std::string logs = ignition::common::joinPaths(home, "log");
@@ -177,7 +150,11 @@ void travine::test::PrepareProcess()
   ignition::common::setenv("HOME", home);
   ignition::common::setenv("IGN_IP", "127.0.0.1");
   ignition::common::setenv("IGN_PARTITION", "ecmsingleton-test-" + id);
-  ignition::common::setenv("RMT_PORT", std::to_string(FreeLoopbackPort()));
+  // Debian's DART physics engine plugin is built with Ignition Common's
+  // profiler, which serves on a fixed port unless RMT_PORT names another:
+  // with port 0 each process gets a free one from the kernel, so that
+  // processes stepping physics at once do not log that they cannot bind.
+  ignition::common::setenv("RMT_PORT", "0");
   ignLogInit(logs, "server_console.log");
 }
 
@@ -255,36 +232,35 @@ std::unique_ptr<ignition::gazebo::Server> travine::test::StartServer(
 }
 
 //////////////////////////////////////////////////
-bool travine::test::WaitUntil(const std::function<bool()> &_condition)
+void travine::test::WaitUntil(const std::function<bool()> &_condition)
 {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!_condition())
   {
-    if (std::chrono::steady_clock::now() > deadline)
-    {
-      return false;
-    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return true;
 }
 
 //////////////////////////////////////////////////
-bool travine::test::WaitForSteps(const WorldRecord &_record, int _steps)
+void travine::test::WaitForSteps(const WorldRecord &_record, int _steps)
 {
-  return WaitUntil([&_record, _steps] { return _record.steps >= _steps; });
+  WaitUntil([&_record, _steps] { return _record.steps >= _steps; });
 }
 
 //////////////////////////////////////////////////
-bool travine::test::RequestStop()
+void travine::test::RequestStop()
 {
-  // The child inherits the process's partition and address.
+  // The child inherits the process's partition and address. Under load a
+  // child was seen to send its request to endpoints that no process served
+  // any more, and wait for ever, while a new child reached the server at
+  // once: each child waits 5 s for the answer, and another asks again
+  // until one is answered. The test's time limit is the only clock.
   const std::string command = TRANSPORT_SERVICE
       " -s /server_control"
       " --reqtype ignition.msgs.ServerControl --reptype ignition.msgs.Boolean"
       " --timeout 5000 --req 'stop: true' | grep -q 'data: true'";
-  return std::system(command.c_str()) == 0;
+  while (std::system(command.c_str()) != 0)
+  {
+  }
 }
 
 //////////////////////////////////////////////////

@@ -93,15 +93,11 @@ namespace travine
       ignition::common::ConnectionPtr watch;
     };
 
-    /// \brief A loopback TCP port that no socket holds now.
-    /// \return The port.
-    int FreeLoopbackPort();
-
     /// \brief Give this process what every process that starts a real
     /// server needs before its first console line: a home of its own, a
     /// transport partition of its own on the loopback address, a port of
-    /// its own for the profiler of Ignition Common, and an absolute console
-    /// log folder.
+    /// its own for the profiler of Ignition Common, an absolute console
+    /// log folder, and a stack printed when it crashes.
     void PrepareProcess();
 
     /// \brief An SDF document of one world.
@@ -144,22 +140,22 @@ namespace travine
     /// \return The <model> element.
     std::string ProducerModel(const std::string &_name);
 
-    /// \brief Wait until a condition holds.
+    /// \brief Wait until a condition holds, however long it takes: the
+    /// test's time limit ends a wait that never ends.
     /// \param[in] _condition The condition.
-    /// \return False when it did not hold within seconds.
-    bool WaitUntil(const std::function<bool()> &_condition);
+    void WaitUntil(const std::function<bool()> &_condition);
 
-    /// \brief Wait until a world has taken some steps.
+    /// \brief Wait until a world has taken some steps, however long it
+    /// takes.
     /// \param[in] _record The world.
     /// \param[in] _steps The steps to wait for.
-    /// \return False when it did not take them within seconds.
-    bool WaitForSteps(const WorldRecord &_record, int _steps);
+    void WaitForSteps(const WorldRecord &_record, int _steps);
 
     /// \brief Ask the server-control service of this process's partition
-    /// to stop the server, from another process: a request made inside the
-    /// process would run the service's callback on the calling thread.
-    /// \return Whether the service answered.
-    bool RequestStop();
+    /// to stop the server, from another process, until it answers: a
+    /// request made inside the process would run the service's callback on
+    /// the calling thread.
+    void RequestStop();
 
     /// \brief The consumer example, loaded with Ignition Plugin's Loader.
     class Consumer

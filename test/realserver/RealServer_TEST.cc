@@ -246,8 +246,8 @@ TEST(RealServer, ControlServiceStopAndDestructor)
       auto server =
           travine::test::StartServer(WorldSdf("default", Producer()), record);
       ASSERT_TRUE(server->Run(false, 0, false));
-      ASSERT_TRUE(travine::test::WaitForSteps(record, 3));
-      EXPECT_TRUE(travine::test::RequestStop());
+      travine::test::WaitForSteps(record, 3);
+      travine::test::RequestStop();
       server.reset();
     });
 
@@ -275,8 +275,8 @@ TEST(RealServer, TwoServersOneWorldName)
         travine::test::StartServer(WorldSdf("default", Producer()), second);
     ASSERT_TRUE(firstServer->Run(false, 0, false));
     ASSERT_TRUE(secondServer->Run(false, 0, false));
-    ASSERT_TRUE(travine::test::WaitForSteps(first, 3));
-    ASSERT_TRUE(travine::test::WaitForSteps(second, 3));
+    travine::test::WaitForSteps(first, 3);
+    travine::test::WaitForSteps(second, 3);
     EXPECT_EQ(consumer.Finder().FindECM("default"), first.ecm);
     EXPECT_EQ(consumer.Finder().FindEventManager("default"), first.eventMgr);
 
@@ -379,7 +379,8 @@ TEST(RealServer, RemovingTheWorldEntityKeepsTheWorld)
 
   EXPECT_EQ(modelsBefore, 1);
   EXPECT_EQ(record.models, 0) << "the world's model was not removed";
-  EXPECT_EQ(found, record.ecm);
+  EXPECT_EQ(found, record.ecm)
+      << "the world was not reachable after its removal was requested";
   EXPECT_EQ(foundEvents, record.eventMgr);
   ExpectGoneWithTheECM(record, lines);
 }

@@ -34,6 +34,37 @@ namespace
     }
     return plain;
   }
+
+  /// \brief The failures the running test has reported so far.
+  /// \return Their count; none outside a test.
+  int FailuresSoFar()
+  {
+    const testing::TestInfo *test =
+        testing::UnitTest::GetInstance()->current_test_info();
+    return test != nullptr ? test->result()->total_part_count() : 0;
+  }
+
+  /// \brief Print again, to the console no longer captured, the failures
+  /// the running test reported from one on: GoogleTest printed them into
+  /// the capture.
+  /// \param[in] _from The first failure to print.
+  void PrintFailuresFrom(const int _from)
+  {
+    const testing::TestInfo *test =
+        testing::UnitTest::GetInstance()->current_test_info();
+    for (int part = _from; part < FailuresSoFar(); ++part)
+    {
+      const testing::TestPartResult &result =
+          test->result()->GetTestPartResult(part);
+      if (result.failed())
+      {
+        std::cout << testing::internal::FormatFileLocation(result.file_name(),
+                                                           result.line_number())
+                  << " Failure, while the console was captured\n"
+                  << result.message() << std::endl;
+      }
+    }
+  }
 }  // namespace
 
 //////////////////////////////////////////////////
@@ -42,6 +73,7 @@ travine::test::ConsoleLines travine::test::CaptureConsole(
 {
   const int verbosity = ignition::common::Console::Verbosity();
   ignition::common::Console::SetVerbosity(4);
+  const int failures = FailuresSoFar();
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   _calls();
@@ -50,6 +82,7 @@ travine::test::ConsoleLines travine::test::CaptureConsole(
   const std::string err = testing::internal::GetCapturedStderr();
   const std::string out = testing::internal::GetCapturedStdout();
   ignition::common::Console::SetVerbosity(verbosity);
+  PrintFailuresFrom(failures);
 
   ConsoleLines lines;
   ParseConsole(err, "[Err]", lines.err, lines.malformed);
