@@ -15,7 +15,8 @@
 #                source without its extension) and build a system with
 #                the package's headers and core library.
 set -euo pipefail
-source "$(dirname "$0")/../../packaging/checks.sh"
+# The helpers of the registry's packaging tests: fail, needs, own_libraries.
+source "$(dirname "$0")/../../../test/packaging/checks.sh"
 mode=$1 package_dir=$2 source=$3 work=$4
 libdir=$(realpath "${package_dir}/../..")
 
