@@ -52,12 +52,18 @@ tests=$(cd "$build" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p')
 [ "$tests" = parent.check_plugin ] \
   || fail "the parent's ctest lists:"$'\n'"$tests"
 
-# What was compiled: the library's one source and the parent's plugin and
+# What was compiled: the library's one source, the ECMProvider system's
+# where the parent's configure found the simulator (through the
+# environment's CMAKE_PREFIX_PATH, say), and the parent's plugin and
 # program.
 commands=$build/compile_commands.json
 sources=$(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$commands" \
   | xargs -n 1 basename | LC_ALL=C sort)
-[ "$sources" = $'ECMSingleton.cc\nWorldFinderPlugin.cc\ncheck_plugin.cc' ] \
+expected=$'ECMSingleton.cc\nWorldFinderPlugin.cc\ncheck_plugin.cc'
+if grep -q '^ignition-gazebo5_DIR:PATH=/' "$build/CMakeCache.txt"; then
+  expected=$'ECMProvider.cc\n'$expected
+fi
+[ "$sources" = "$expected" ] \
   || fail "the parent's build compiles:"$'\n'"$sources"
 library_command=$(grep '"command": .*ECMSingleton[.]cc' "$commands")
 [[ $library_command == *" -std=c++17 "* ]] \
