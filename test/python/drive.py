@@ -21,7 +21,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def child_env(partition):
-    env = dict(os.environ, IGN_IP="127.0.0.1", IGN_PARTITION=partition)
+    # Profiler port 0: the kernel picks a free one, so that children run at
+    # once do not race for the profiler's fixed port.
+    env = dict(os.environ, IGN_IP="127.0.0.1", IGN_PARTITION=partition,
+               RMT_PORT="0")
     os.makedirs(os.path.join(env["HOME"], ".ignition"), exist_ok=True)
     return env
 
