@@ -18,14 +18,19 @@ if(ECMSINGLETON_INSTALL)
 endif()
 
 # An install with the ECMProvider system has a pkg-config file that also
-# names the system's folder, provider_dir: installed with the provider's
-# component after the development component's file, it replaces that one,
-# which the Debian packages keep.
+# names the system's folder, provider_dir: the provider's component
+# replaces the development component's file, which the Debian packages
+# keep. The development component's copy is removed first: install()
+# takes a file whose time is its source's as up to date, and the two
+# files are made in the same instant.
 if(ECMSINGLETON_INSTALL AND TARGET ECMProvider)
   set(ECMSINGLETON_PC_PROVIDER_DIR
     "provider_dir=\${prefix}/${ECMSINGLETON_PROVIDER_DIR}\n")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/ECMSingleton.pc.in
     ${PROJECT_BINARY_DIR}/provider/ECMSingleton.pc @ONLY)
+  install(CODE "file(REMOVE
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ECMSINGLETON_PC_DIR}/ECMSingleton.pc\")"
+    COMPONENT provider)
   install(FILES ${PROJECT_BINARY_DIR}/provider/ECMSingleton.pc
     DESTINATION ${ECMSINGLETON_PC_DIR}
     COMPONENT provider)
