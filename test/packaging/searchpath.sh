@@ -26,8 +26,7 @@ while IFS='|' read -r prefix expected; do
   prefix=${prefix//W/${work}}
   expected=${expected//W/${work}}
   output=$(cmake -S "${source_dir}" -B "${work}/build" \
-    -DCMAKE_INSTALL_PREFIX="${prefix}" -DECMSINGLETON_BUILD_TESTS=OFF \
-    -DECMSINGLETON_BUILD_DEMO=OFF -DECMSINGLETON_BUILD_BENCHMARKS=OFF \
+    -DCMAKE_INSTALL_PREFIX="${prefix}" \
     -DCMAKE_DISABLE_FIND_PACKAGE_ignition-gazebo5=ON 2>&1) \
     || fail "configure for ${prefix} failed:"$'\n'"${output}"
   if [ "${expected}" = none ]; then
