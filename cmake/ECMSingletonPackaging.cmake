@@ -119,8 +119,11 @@ install(FILES ${ECMSINGLETON_DEB_DIR}/libecmsingleton.lintian-overrides
   COMPONENT runtime EXCLUDE_FROM_ALL)
 
 # Read back by cpack, which checks the prefix against the packaging prefix
-# and reads the library's dependencies.
+# and that the build has no provider, and reads the library's dependencies.
 set(CPACK_ECMSINGLETON_CONFIGURED_PREFIX "${CMAKE_INSTALL_PREFIX}")
+if(TARGET ECMProvider)
+  set(CPACK_ECMSINGLETON_PROVIDER ON)
+endif()
 set(CPACK_ECMSINGLETON_LIBRARY_FILE ${ECMSINGLETON_DEB_DIR}/library.cmake)
 file(GENERATE OUTPUT ${CPACK_ECMSINGLETON_LIBRARY_FILE}
   CONTENT "set(CPACK_ECMSINGLETON_LIBRARY \"$<TARGET_FILE:ECMSingleton>\")\n")

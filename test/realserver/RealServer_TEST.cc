@@ -28,9 +28,9 @@
 #include <ignition/gazebo/SystemLoader.hh>
 #include <ignition/gazebo/Util.hh>
 
-#include "realserver/RealServerHost.hh"
-#include "realserver/Verdict.hh"
 #include "support/ConsoleCapture.hh"
+#include "support/RealServerHost.hh"
+#include "support/Verdict.hh"
 
 using travine::plugins::gazebo::ECMSingleton;
 using travine::test::CaptureConsole;

@@ -41,9 +41,9 @@
 #include <ignition/gazebo/components/Pose.hh>
 #include <ignition/transport/Node.hh>
 
-#include "realserver/RealServerHost.hh"
-#include "realserver/Verdict.hh"
 #include "support/ConsoleCapture.hh"
+#include "support/RealServerHost.hh"
+#include "support/Verdict.hh"
 
 using travine::plugins::gazebo::ECMSingleton;
 using travine::test::CaptureConsole;
