@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # ecmsingleton_warn_shared_search_path(TARGET LIBDIR): warns at configure
 # when elements of TARGET's install search path (its INSTALL_RPATH, with
-# $ORIGIN read as LIBDIR, the folder it is installed in) reach a folder
+# $ORIGIN read as LIBDIR, the folder it is installed in, and absolute
+# elements as they are) reach a folder
 # other users can write: a world-writable or sticky one, as /tmp, /var/tmp
 # and /dev/shm are. The loader searches those elements before the system's
 # folders, so a library that anyone puts there is loaded into every
