@@ -3,7 +3,8 @@
 # warns, at configure and again when the install runs (where
 # `cmake --install --prefix` may have chosen another prefix), when
 # elements of TARGET's install search path (its INSTALL_RPATH, with
-# $ORIGIN read as LIBDIR, the folder it is installed in) reach a folder
+# $ORIGIN read as LIBDIR, the folder it is installed in, and absolute
+# elements as they are) reach a folder
 # other users can write: a world-writable or sticky one, as /tmp, /var/tmp
 # and /dev/shm are, or a group-writable one, which every member of its
 # group can write. The loader searches those elements before the system's

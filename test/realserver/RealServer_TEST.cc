@@ -294,6 +294,37 @@ TEST(RealServer, TwoServersOneWorldName)
 }
 
 //////////////////////////////////////////////////
+// A world's entry removed by hand with clean(), then its name stored by
+// another server's world: when the first world's ECM goes, its provider
+// leaves the other world's entry alone.
+TEST(RealServer, EntryCleanedByHandThenStoredByAnotherWorld)
+{
+  WorldRecord first;
+  first.name = "default";
+  WorldRecord second;
+  second.name = "default";
+  const travine::test::Consumer consumer;
+  const ignition::gazebo::EntityComponentManager *foundAfterFirst = nullptr;
+
+  const ConsoleLines lines = CaptureConsole([&] {
+    auto firstServer =
+        travine::test::StartServer(WorldSdf("default", Producer()), first);
+    ECMSingleton::Instance().clean("default");
+    auto secondServer =
+        travine::test::StartServer(WorldSdf("default", Producer()), second);
+    EXPECT_EQ(consumer.Finder().FindECM("default"), second.ecm);
+    firstServer.reset();
+    foundAfterFirst = consumer.Finder().FindECM("default");
+  });
+
+  EXPECT_TRUE(first.ecmDestroyed);
+  EXPECT_NE(first.ecm, second.ecm);
+  EXPECT_EQ(foundAfterFirst, second.ecm)
+      << "the other world's entry was removed with the first world's ECM";
+  ExpectGoneWithTheECM(second, lines);
+}
+
+//////////////////////////////////////////////////
 // A server, gone with the systems it loaded, then another that loads the
 // provider again. The simulator's component factory keeps the first
 // module's code for the provider's component, so the module must still be
@@ -353,36 +384,52 @@ TEST(RealServer, StateSerializesTheRegistrationSilently)
 //////////////////////////////////////////////////
 // A request to remove the world entity, as Server::RequestRemoveEntity
 // makes it by the world's name, between blocking runs: what is under the
-// world goes, the world stays registered with its manager.
+// world goes, the world stays registered with its manager. The provider
+// is declared in the world, and so configured before the world's models
+// exist, or added with Server::AddSystem once they do.
 TEST(RealServer, RemovingTheWorldEntityKeepsTheWorld)
 {
-  WorldRecord record;
-  record.name = "arena";
-  const travine::test::Consumer consumer;
-  int modelsBefore = 0;
-  const ignition::gazebo::EntityComponentManager *found = nullptr;
-  const ignition::gazebo::EventManager *foundEvents = nullptr;
+  for (const bool added : {false, true})
+  {
+    SCOPED_TRACE(added ? "added with Server::AddSystem"
+                       : "declared in the world");
+    WorldRecord record;
+    record.name = "arena";
+    const travine::test::Consumer consumer;
+    int modelsBefore = 0;
+    const ignition::gazebo::EntityComponentManager *found = nullptr;
+    const ignition::gazebo::EventManager *foundEvents = nullptr;
 
-  const ConsoleLines lines = CaptureConsole([&] {
-    auto server = travine::test::StartServer(
-        WorldSdf("arena", Producer() +
-                              R"(<model name="crate"><static>true</static>)"
-                              R"(<link name="body"/></model>)"),
-        record);
-    EXPECT_TRUE(server->Run(true, 3, false));
-    modelsBefore = record.models;
-    EXPECT_TRUE(server->RequestRemoveEntity("arena"));
-    EXPECT_TRUE(server->Run(true, 3, false));
-    found = consumer.Finder().FindECM("arena");
-    foundEvents = consumer.Finder().FindEventManager("arena");
-  });
+    const ConsoleLines lines = CaptureConsole([&] {
+      auto server = travine::test::StartServer(
+          WorldSdf("arena", (added ? std::string() : Producer()) +
+                                R"(<model name="crate"><static>true</static>)"
+                                R"(<link name="body"/></model>)"),
+          record);
+      ignition::gazebo::SystemLoader loader;
+      if (added)
+      {
+        const auto provider =
+            loader.LoadPlugin(travine::test::ProducerFile(),
+                              travine::test::ProducerName(), nullptr);
+        ASSERT_TRUE(provider.has_value());
+        EXPECT_TRUE(server->AddSystem(*provider).value_or(false));
+      }
+      EXPECT_TRUE(server->Run(true, 3, false));
+      modelsBefore = record.models;
+      EXPECT_TRUE(server->RequestRemoveEntity("arena"));
+      EXPECT_TRUE(server->Run(true, 3, false));
+      found = consumer.Finder().FindECM("arena");
+      foundEvents = consumer.Finder().FindEventManager("arena");
+    });
 
-  EXPECT_EQ(modelsBefore, 1);
-  EXPECT_EQ(record.models, 0) << "the world's model was not removed";
-  EXPECT_EQ(found, record.ecm)
-      << "the world was not reachable after its removal was requested";
-  EXPECT_EQ(foundEvents, record.eventMgr);
-  ExpectGoneWithTheECM(record, lines);
+    EXPECT_EQ(modelsBefore, 1);
+    EXPECT_EQ(record.models, 0) << "the world's model was not removed";
+    EXPECT_EQ(found, record.ecm)
+        << "the world was not reachable after its removal was requested";
+    EXPECT_EQ(foundEvents, record.eventMgr);
+    ExpectGoneWithTheECM(record, lines);
+  }
 }
 
 //////////////////////////////////////////////////

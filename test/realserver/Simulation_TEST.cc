@@ -40,6 +40,7 @@
 #include <ignition/gazebo/components/Name.hh>
 #include <ignition/gazebo/components/Pose.hh>
 #include <ignition/transport/Node.hh>
+#include <sdf/Element.hh>
 
 #include "realserver/RealServerHost.hh"
 #include "realserver/Verdict.hh"
@@ -461,11 +462,16 @@ TEST(Playback, RewindKeepsTheWorldAndReplaysTheRecording)
 
 //////////////////////////////////////////////////
 // The playback applies the recorded state when it is configured, which
-// gives the world entity the provider's component, empty, and the recorded
-// world's name. A provider configured afterwards fills it, under the
-// playback world's name, as the provider in the playback world's SDF
-// (above) stores it: one added with Server::AddSystem once the server
-// exists, and one that the world's SDF declares after its own LogPlayback.
+// gives the world entity the provider's component, empty, the recorded
+// world's name and, with LogPlayback in the world's SDF, a world SDF of
+// an empty name. A provider configured afterwards fills the component,
+// under the playback world's name wherever its SDF names the world, as
+// the provider in the playback world's SDF (above) stores it: one added
+// with Server::AddSystem once the server exists (the server hands it the
+// <world> element), and one that the world's SDF declares after its own
+// LogPlayback. One added through the server's configuration has a
+// <plugin> element of its own, and nothing but the world entity's name,
+// the recorded world's, names the world then.
 TEST(Playback, ProviderConfiguredAfterTheRecordedState)
 {
   std::map<SimTime, double> recorded;
@@ -475,12 +481,44 @@ TEST(Playback, ProviderConfiguredAfterTheRecordedState)
       R"( name="ignition::gazebo::systems::LogPlayback"><playback_path>)" +
       recording + "</playback_path></plugin>";
 
-  for (const bool added : {true, false})
+  /// \brief How the provider comes to a world that plays the recording.
+  enum class Added
   {
-    SCOPED_TRACE(added ? "added with Server::AddSystem"
-                       : "declared after LogPlayback in the world");
+    /// \brief With Server::AddSystem once the server exists.
+    kAddSystem,
+    /// \brief Declared in the world's SDF, after its LogPlayback.
+    kInTheWorld,
+    /// \brief Through ServerConfig::AddPlugin.
+    kAddPlugin
+  };
+  /// \brief One way the world plays the recording and gets the provider.
+  struct PlaybackCase
+  {
+    /// \brief The case's name.
+    const char *name;
+    /// \brief Whether the world's SDF declares LogPlayback; the server's
+    /// configuration names the recording otherwise.
+    bool inTheSdf;
+    /// \brief How the provider comes.
+    Added added;
+    /// \brief The name it stores the world under.
+    const char *stored;
+  };
+  const PlaybackCase cases[] = {
+      {"added with Server::AddSystem", false, Added::kAddSystem, "replay"},
+      {"declared after LogPlayback in the world", true, Added::kInTheWorld,
+       "replay"},
+      {"added with Server::AddSystem to a world that declares LogPlayback",
+       true, Added::kAddSystem, "replay"},
+      {"added through the configuration to a world that declares "
+       "LogPlayback",
+       true, Added::kAddPlugin, "drop"}};
+
+  for (const PlaybackCase &playback : cases)
+  {
+    SCOPED_TRACE(playback.name);
     WorldRecord record;
-    record.name = "replay";
+    record.name = playback.stored;
     const travine::test::Consumer consumer;
     std::vector<std::string> stored;
     const ignition::gazebo::EntityComponentManager *found = nullptr;
@@ -488,15 +526,26 @@ TEST(Playback, ProviderConfiguredAfterTheRecordedState)
 
     const ConsoleLines lines = CaptureConsole([&] {
       ignition::gazebo::ServerConfig config;
-      config.SetSdfString(WorldSdf(
-          "replay", added ? kSceneBroadcaster : logPlayback + Producer()));
-      if (added)
+      const std::string playbackPlugin =
+          playback.inTheSdf ? logPlayback : kSceneBroadcaster;
+      config.SetSdfString(
+          WorldSdf("replay", playback.added == Added::kInTheWorld
+                                 ? playbackPlugin + Producer()
+                                 : playbackPlugin));
+      if (!playback.inTheSdf)
       {
         config.SetLogPlaybackPath(recording);
       }
+      if (playback.added == Added::kAddPlugin)
+      {
+        auto element = std::make_shared<sdf::Element>();
+        element->SetName("plugin");
+        config.AddPlugin({"*", "world", travine::test::ProducerFile(),
+                          travine::test::ProducerName(), element});
+      }
       auto server = travine::test::StartServer(config, {&record});
       ignition::gazebo::SystemLoader loader;
-      if (added)
+      if (playback.added == Added::kAddSystem)
       {
         const auto provider =
             loader.LoadPlugin(travine::test::ProducerFile(),
@@ -506,12 +555,12 @@ TEST(Playback, ProviderConfiguredAfterTheRecordedState)
       }
       stored = ECMSingleton::Instance().worldNames();
       EXPECT_TRUE(server->Run(true, 5, false));
-      found = consumer.Finder().FindECM("replay");
-      foundEvents = consumer.Finder().FindEventManager("replay");
+      found = consumer.Finder().FindECM(playback.stored);
+      foundEvents = consumer.Finder().FindEventManager(playback.stored);
     });
 
-    EXPECT_EQ(stored, std::vector<std::string>{"replay"})
-        << "the played-back world was not stored";
+    EXPECT_EQ(stored, std::vector<std::string>{playback.stored})
+        << "the played-back world was not stored under its name";
     EXPECT_EQ(found, record.ecm);
     EXPECT_EQ(foundEvents, record.eventMgr);
     ExpectGoneWithTheECM(record, lines);

@@ -146,19 +146,22 @@ namespace
   /// the server loaded, which also names its /world/<name>/ topics. Log
   /// playback rewrites the world entity's name with the recorded world's.
   /// A system that the world's SDF declares finds the name in the <world>
-  /// element that holds it; others in the world's SDF, which the server
+  /// element that holds its <plugin> element; one added with
+  /// Server::AddSystem, which the server hands the <world> element itself,
+  /// finds it there. Others find it in the world's SDF, which the server
   /// keeps on the world entity once the world's own systems are
-  /// configured, unless a recorded state applied before that put an empty
-  /// one there.
+  /// configured, unless a recorded state applied before that put one with
+  /// an empty name there; the world entity's name is the last resort.
   /// \param[in] _ecm The world's entity-component manager.
   /// \param[in] _world The world entity.
-  /// \param[in] _sdf The system's <plugin> element, or null.
+  /// \param[in] _sdf The system's <plugin> element, the <world> element,
+  /// or null.
   /// \return The name; empty when the world has none.
   std::string StoredName(const ignition::gazebo::EntityComponentManager &_ecm,
                          const ignition::gazebo::Entity _world,
                          const std::shared_ptr<const sdf::Element> &_sdf)
   {
-    for (auto element = _sdf ? _sdf->GetParent() : nullptr; element;
+    for (std::shared_ptr<const sdf::Element> element = _sdf; element;
          element = element->GetParent())
     {
       if (element->GetName() == "world")
