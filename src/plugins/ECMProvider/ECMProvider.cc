@@ -143,8 +143,9 @@ namespace
                                 WorldRegistration)
 
   /// \brief The name a world is stored under: the name of the world that
-  /// the server loaded, which also names its /world/<name>/ topics. Log
-  /// playback rewrites the world entity's name with the recorded world's.
+  /// the server loaded, as its SDF spells it (its /world/<name>/ topics
+  /// spell it as a valid topic name, which may differ). Log playback
+  /// rewrites the world entity's name with the recorded world's.
   /// A system that the world's SDF declares finds the name in the <world>
   /// element that holds its <plugin> element; one added with
   /// Server::AddSystem, which the server hands the <world> element itself,
