@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include <ignition/gazebo/ServerConfig.hh>
@@ -65,7 +66,7 @@ example::Environment::Environment(const std::string &_worldFile,
   }
   catch (...)
   {
-    this->Destroy();
+    this->Destroy(true);
     throw;
   }
 }
@@ -73,7 +74,22 @@ example::Environment::Environment(const std::string &_worldFile,
 //////////////////////////////////////////////////
 example::Environment::~Environment()
 {
-  this->Destroy();
+  // The last reference may go on any thread, also while the interpreter
+  // exits: then the server is destroyed with the interpreter's lock held.
+  bool counted = true;
+  try
+  {
+    Simulator::Enter("close");
+  }
+  catch (const std::runtime_error &)
+  {
+    counted = false;
+  }
+  this->Destroy(counted);
+  if (counted)
+  {
+    Simulator::Leave();
+  }
 }
 
 //////////////////////////////////////////////////
@@ -291,11 +307,11 @@ void example::Environment::Close()
     return;
   }
   const Call call("close");
-  this->Destroy();
+  this->Destroy(true);
 }
 
 //////////////////////////////////////////////////
-void example::Environment::Destroy()
+void example::Environment::Destroy(bool _release)
 {
   if (!this->reserved)
   {
@@ -314,7 +330,12 @@ void example::Environment::Destroy()
     }
     else
     {
-      pybind11::gil_scoped_release release;
+      // No holder of the simulator's lock waits for the interpreter's.
+      std::optional<pybind11::gil_scoped_release> release;
+      if (_release)
+      {
+        release.emplace();
+      }
       // The server stops its run, if any, and joins its threads; its
       // world's entry leaves the registry with the world's ECM, and its
       // collision detector leaves ODE.
@@ -348,6 +369,6 @@ void example::Environment::CloseAll()
   {
     const pybind11::object held =
         pybind11::cast(live.front(), pybind11::return_value_policy::reference);
-    live.front()->Destroy();
+    live.front()->Destroy(true);
   }
 }

@@ -119,10 +119,14 @@ namespace example
     /// \return Whether the server ran.
     bool FirstStep();
 
-    /// \brief Destroy the server under the simulator's lock, with the
-    /// interpreter's lock released, then give the name back; in a forked
-    /// child, leave the server be. Does nothing once closed.
-    void Destroy();
+    /// \brief Destroy the server under the simulator's lock, then give the
+    /// name back; in a forked child, leave the server be. Does nothing once
+    /// closed.
+    /// \param[in] _release Whether to let the interpreter's lock go
+    /// meanwhile: only within a call that the interpreter's exit waits for,
+    /// or in the exit itself, since a thread that takes the lock back
+    /// after the exit began is ended on the spot.
+    void Destroy(bool _release);
 
     /// \brief The world's name.
     std::string worldName;
