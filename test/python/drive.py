@@ -4,6 +4,8 @@ child interpreters and checks what they print and their exit status.
 
   registry                 registry_test.py: what the registry holds
   threads                  threads_test.py: environments on several threads
+  first-steps              first_steps.py, 10 times, 2 at once: each prints
+                           "round done" and exits 0
   names MARKER             names_test.py: names, world files, the provider
   example SCRIPT           the example's script: episodes, two environments
   during|between|after|created
@@ -160,6 +162,9 @@ def main():
         interrupt(world_file, case)
     elif case == "exits":
         exits(world_file)
+    elif case == "first-steps":
+        exits(world_file, "first_steps.py", [], "round done", runs=10,
+              parallel=2)
     elif case == "daemon":
         exits(world_file, "exiting.py", ["daemon"],
               "exiting while a daemon thread steps", runs=20)

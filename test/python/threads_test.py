@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: Apache-2.0
 """threads_test.py WORLD_FILE: environments created, stepped, stopped and
-closed from several threads at once. Each race is run for ROUNDS rounds in
-one process, as often as a run on 2 cores needs to show it: ODE's
-initialisation and tear-down (every round's servers are new), a name taken
-by two threads, a world read during another thread's step. No verdict
-waits for a time: threads meet at barriers, and a thread that waits for
-another's step waits for its iteration count or for its end."""
+closed from several threads at once (first_steps.py has the first steps,
+each in a process of its own). Each race runs for ROUNDS rounds in one
+process: a close during a first step, creations and closes, one name taken
+by two threads (both got it, in every round seen); and a world read,
+stepped and closed during another thread's step. No verdict waits for a
+time: threads meet at barriers, and a thread that waits for another's step
+waits for its iteration count or for its end."""
 import sys
 import threading
 import unittest
@@ -49,31 +50,20 @@ class ThreadsTest(unittest.TestCase):
         errors = [r for r in results if isinstance(r, Exception)]
         self.assertEqual(errors, [], f"round {round_}")
 
-    def test_first_steps_and_closes_race_nothing(self):
-        # Each case: the calls made at once in one round, given the
-        # round's environments, and what must hold after.
-        def first_steps(envs):
-            return [lambda e=e: e.step(1) for e in envs]
-
-        def close_while_first_step(envs):
-            envs[0].step(1)
-            return [envs[0].close, lambda: envs[1].step(1)]
-
-        cases = [("four first steps", THREADS, first_steps),
-                 ("a close during a first step", 2, close_while_first_step)]
-        for name, count, calls in cases:
-            with self.subTest(name):
-                for round_ in range(ROUNDS):
-                    envs = [Environment(WORLD_FILE, f"first_{i}")
-                            for i in range(count)]
-                    self.assertNoErrors(at_once(calls(envs)), round_)
-                    for env in envs:
-                        if not env.closed:
-                            env.step(99)
-                            self.assertAlmostEqual(box_z(env.world),
-                                                   1.5 - 4.9 * 0.1 ** 2,
-                                                   delta=0.01)
-                        env.close()
+    def test_a_close_during_a_first_step(self):
+        # A guard of the lock that covers destruction and first steps: not
+        # seen to fail without it (240 rounds).
+        env = Environment(WORLD_FILE, "first_0")
+        env.step(1)
+        for round_ in range(ROUNDS):
+            fresh = Environment(WORLD_FILE, f"first_{round_ + 1}")
+            self.assertNoErrors(at_once([env.close, lambda: fresh.step(1)]),
+                                round_)
+            fresh.step(99)
+            self.assertAlmostEqual(box_z(fresh.world), 1.5 - 4.9 * 0.1 ** 2,
+                                   delta=0.01)
+            env = fresh
+        env.close()
 
     def test_creations_and_closes_from_threads(self):
         for round_ in range(ROUNDS):
