@@ -13,6 +13,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/jobs.sh
+# An unusable CMAKE_BUILD_PARALLEL_LEVEL stops the check here.
+# shellcheck disable=SC2119 # this machine's memory and cgroups
+jobs=$(build_jobs)
 
 release=1.0.0
 release_commit=b24b19015456b203b46db1783b02817ae2b33bb4
@@ -31,8 +34,7 @@ dump_abi() {
     -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
     -DECMSINGLETON_BUILD_BENCHMARKS=OFF -DECMSINGLETON_WERROR=OFF \
     --no-warn-unused-cli >/dev/null
-  # shellcheck disable=SC2119 # this machine's memory and cgroups
-  cmake --build "$build" --target ECMSingleton -j "$(build_jobs)" >/dev/null
+  cmake --build "$build" --target ECMSingleton -j "$jobs" >/dev/null
   # abi-dumper warns that it would rather see -Og; its log is shown only
   # when it fails.
   if ! abi-dumper "$build/src/plugins/ECMProvider/libECMSingleton.so" \

@@ -41,6 +41,7 @@ echo "The demo runs $(cat build/demo/demo/server.txt)."
 echo
 source scripts/jobs.sh
 # shellcheck disable=SC2119 # this machine's memory and cgroups
-cmake --build build/demo -j "$(build_jobs)" --target demo_host
+jobs=$(build_jobs)
+cmake --build build/demo -j "${jobs}" --target demo_host
 echo
 build/demo/demo/demo_host

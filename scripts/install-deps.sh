@@ -9,8 +9,9 @@
 # simulator's server core and default systems from its source needs; "all" (the default) also
 # what testing and packaging the registry, checking its ABI and building
 # its API reference need. Needs root (or sudo) only when there is something to
-# install. While another process holds the dpkg lock (an unattended
-# upgrade, say), apt waits up to ten minutes for it instead of failing.
+# install. While another process holds one of apt's or dpkg's locks (an
+# unattended upgrade, say), apt waits up to ten minutes for them instead
+# of failing, saying which lock it waits for (apt-get.sh).
 set -euo pipefail
 # scripts/test.sh --no-install: nothing is installed.
 if [ "${ECMSINGLETON_NO_INSTALL:-}" = 1 ]; then
@@ -37,14 +38,15 @@ gazebo5_packages=(
 # abi-dumper reads the public header's symbols with ctags, which only a
 # recommendation would bring. The Python example's tests build it with
 # Debian's pybind11 (python3-pybind11 brings its headers and CMake package,
-# pybind11-dev) and the interpreter's headers.
+# pybind11-dev), the interpreter's headers and ODE's (the environment module
+# initialises the physics system's collision library itself).
 test_packages=(
   pkg-config file dpkg-dev binutils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
   lintian doxygen abi-dumper abi-compliance-checker universal-ctags
   colcon python3-colcon-cmake
-  python3-dev python3-pybind11
+  python3-dev python3-pybind11 libode-dev
 )
 
 case ${1:-all} in
@@ -73,8 +75,7 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing missing packages: ${missing[*]}"
-# apt-get fails at once on a held lock unless told to wait.
-apt_get=(apt-get -o DPkg::Lock::Timeout=600)
+apt_get=(bash "$(dirname "$0")/apt-get.sh")
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1; then
@@ -85,8 +86,8 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-echo "apt waits up to 10 minutes for the dpkg lock if another process" \
-  "holds it"
+echo "apt waits up to 10 minutes for apt's and dpkg's locks if another" \
+  "process holds them"
 "${sudo[@]}" "${apt_get[@]}" update -q
 "${sudo[@]}" "${apt_get[@]}" install -y -q --no-install-recommends \
   "${missing[@]}"

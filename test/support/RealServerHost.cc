@@ -182,8 +182,17 @@ std::string travine::test::ProducerName()
 //////////////////////////////////////////////////
 std::string travine::test::Producer()
 {
-  return R"(<plugin filename=")" + ProducerFile() + R"(" name=")" +
-         ProducerName() + R"("/>)";
+  std::string element = R"(<plugin filename=")" + ProducerFile() +
+                        R"(" name=")" + ProducerName() + R"("/>)";
+  // A must-fail run counts only once the producer stored its world: the
+  // witness, configured right after it, reports the registry's answer.
+  const char *report = std::getenv("ECMSINGLETON_TEST_PRODUCER_REPORT");
+  if (report != nullptr && *report != '\0')
+  {
+    element += R"(<plugin filename=")" PRODUCER_WITNESS
+               R"(" name="travine::test::ProducerWitness"/>)";
+  }
+  return element;
 }
 
 //////////////////////////////////////////////////

@@ -42,8 +42,11 @@ namespace travine
     /// \return The system's plugin name.
     std::string ProducerName();
 
-    /// \brief The producer's <plugin> element: its module and its system.
-    /// \return The element.
+    /// \brief The producer's <plugin> element: its module and its system;
+    /// where ECMSINGLETON_TEST_PRODUCER_REPORT names a file (a must-fail
+    /// run), followed by the witness's, which appends to that file whether
+    /// the registry then holds the world.
+    /// \return The element, or the two.
     std::string Producer();
 
     /// \brief What the host saw of one world.
