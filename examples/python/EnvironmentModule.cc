@@ -4,7 +4,10 @@
  * Environment each. It links the simulator, not the registry.
  */
 #include <pybind11/pybind11.h>
+#include <pybind11/stl/filesystem.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include <ignition/common/Util.hh>
@@ -37,7 +40,12 @@ PYBIND11_MODULE(ecm_environment, _module)
   FindProvider();
 
   py::class_<Environment>(_module, "Environment")
-      .def(py::init<const std::string &, const std::string &>(),
+      // The world file as str, bytes or any os.PathLike.
+      .def(py::init([](const std::filesystem::path &_worldFile,
+                       const std::string &_worldName) {
+             return std::make_unique<Environment>(_worldFile.string(),
+                                                  _worldName);
+           }),
            py::arg("world_file"), py::arg("world_name"),
            "Create the server of world_file's world, renamed world_name.")
       .def_property_readonly("world", &Environment::WorldName,

@@ -8,9 +8,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <array>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <travine/plugins/gazebo/ECMSingleton.hh>
@@ -24,8 +24,8 @@ using travine::plugins::gazebo::ECMSingleton;
 
 namespace
 {
-  /// \brief A model's pose: x, y, z, roll, pitch, yaw.
-  using Pose = std::array<double, 6>;
+  /// \brief A model's pose: x, y, z, roll, pitch, yaw, a tuple in Python.
+  using Pose = std::tuple<double, double, double, double, double, double>;
 
   /// \brief Read a model's pose, between steps of its world.
   /// \param[in] _world The world's name.

@@ -5,6 +5,8 @@ child interpreters and checks what they print and their exit status.
   registry                 registry_test.py: what the registry holds
   example SCRIPT           the example's script: episodes, two environments
   during|between|after     interrupted.py, sent SIGINT once it waits
+  vector                   vector_test.py: the vector helper's rules
+  vector_interrupted       vector_interrupted.py, sent SIGINT once it waits
   exits                    left_running.py, 50 times, 4 at once: each exits 0
 
 A child's transport stays on this machine, in a partition of its own. No
@@ -56,16 +58,19 @@ def example(world_file, script):
             r"^both closed: registry holds \[\]$"])
 
 
-def registry(world_file):
-    child = start([os.path.join(HERE, "registry_test.py"), world_file],
-                  "python-registry")
+def unit_test(world_file, case):
+    """A unittest script of this folder, CASE_test.py, which must print
+    OK."""
+    child = start([os.path.join(HERE, f"{case}_test.py"), world_file],
+                  f"python-{case}")
     output, _ = child.communicate()
     expect(output, child.returncode, [r"^OK$"])
 
 
-def interrupt(world_file, mode):
-    child = start([os.path.join(HERE, "interrupted.py"), world_file, mode],
-                  f"python-{mode}")
+def interrupted(script, args, mode, partition):
+    """Start a script, send it SIGINT once it prints that it waits for it
+    and return all it printed and its exit status."""
+    child = start([os.path.join(HERE, script)] + args, partition)
     output = ""
     while not output.endswith(f"waiting for SIGINT {mode}\n"):
         line = child.stdout.readline()
@@ -74,10 +79,26 @@ def interrupt(world_file, mode):
         output += line
     child.send_signal(signal.SIGINT)
     rest, _ = child.communicate()
+    return output + rest, child.returncode
+
+
+def interrupt(world_file, mode):
+    output, status = interrupted("interrupted.py", [world_file, mode], mode,
+                                 f"python-{mode}")
     registered = "False" if mode == "after" else "True"
-    expect(output + rest, child.returncode,
+    expect(output, status,
            [rf"^KeyboardInterrupt at step \d+; registered: {registered}$",
             r"^closed; registered: False$"])
+
+
+def vector_interrupt(world_file):
+    output, status = interrupted("vector_interrupted.py", [world_file],
+                                 "during", "python-vector-interrupted")
+    expect(output, status,
+           [r"^workers: 4, daemon: False$",
+            r"^KeyboardInterrupt; all stopped short: True$",
+            r"^stepped again: \[100, 100, 100, 100\]$",
+            r"^left open$"])
 
 
 def exits(world_file, runs=50, parallel=4):
@@ -101,8 +122,10 @@ def exits(world_file, runs=50, parallel=4):
 
 def main():
     case, world_file = sys.argv[1:3]
-    if case == "registry":
-        registry(world_file)
+    if case in ("registry", "vector"):
+        unit_test(world_file, case)
+    elif case == "vector_interrupted":
+        vector_interrupt(world_file)
     elif case == "example":
         example(world_file, sys.argv[3])
     elif case in ("during", "between", "after"):

@@ -1,0 +1,39 @@
+# SPDX-License-Identifier: Apache-2.0
+"""vector_interrupted.py WORLD_FILE
+
+Four environments stepped at once through the vector helper, on its
+non-daemon worker threads. Prints "waiting for SIGINT during", then runs
+10^7 steps each: SIGINT must raise KeyboardInterrupt once every worker
+has stopped at its chunk. The pool then steps again, and is left open:
+the interpreter must still exit, with status 0.
+"""
+import signal
+import sys
+import threading
+
+import ecm_environment
+from ecm_vector import StepPool
+
+# An interpreter started with SIGINT ignored (a background job of a
+# non-interactive shell) leaves it ignored: take Python's own handler.
+signal.signal(signal.SIGINT, signal.default_int_handler)
+world_file = sys.argv[1]
+envs = [ecm_environment.Environment(world_file, f"vector_{i}")
+        for i in range(4)]
+for env in envs:
+    env.step(1)
+pool = StepPool(envs)
+pool.step(100)
+workers = [t for t in threading.enumerate() if t.name.startswith("ecm_vector")]
+print(f"workers: {len(workers)}, daemon: {any(t.daemon for t in workers)}")
+print("waiting for SIGINT during", flush=True)
+try:
+    pool.step(10 ** 7)
+    sys.exit("the run of 10^7 steps ended: SIGINT did not end it")
+except KeyboardInterrupt:
+    stopped = [env.iterations for env in envs]
+    print("KeyboardInterrupt; all stopped short:"
+          f" {all(101 < n < 10 ** 7 for n in stopped)}", flush=True)
+after = pool.step(100)
+print(f"stepped again: {[n - s for n, s in zip(after, stopped)]}")
+print("left open", flush=True)
