@@ -9,6 +9,7 @@
 #include <pybind11/stl.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,12 +21,26 @@
 #include <ignition/gazebo/components/Name.hh>
 #include <ignition/gazebo/components/Pose.hh>
 
+#include "SteppingCheck.hh"
+
 using travine::plugins::gazebo::ECMSingleton;
 
 namespace
 {
   /// \brief A model's pose: x, y, z, roll, pitch, yaw, a tuple in Python.
   using Pose = std::tuple<double, double, double, double, double, double>;
+
+  /// \brief Refuse the empty name, which the registry takes as "the one
+  /// world it holds", whichever that is.
+  /// \param[in] _world The world's name.
+  /// \throws std::invalid_argument for the empty name.
+  void CheckName(const std::string &_world)
+  {
+    if (_world.empty())
+    {
+      throw std::invalid_argument("world is empty");
+    }
+  }
 
   /// \brief Read a model's pose, between steps of its world.
   /// \param[in] _world The world's name.
@@ -34,6 +49,8 @@ namespace
   std::optional<Pose> ModelPose(const std::string &_world,
                                 const std::string &_model)
   {
+    CheckName(_world);
+    example::SteppingCheck::Require(_world, "model_pose");
     // [snippet fetch]
     // hasWorld() writes no console line for a missing world; getECM() does.
     const ECMSingleton &registry = ECMSingleton::Instance();
@@ -69,6 +86,7 @@ PYBIND11_MODULE(ecm_observation, _module)
   _module.def(
       "has_world",
       [](const std::string &_world) {
+        CheckName(_world);
         return ECMSingleton::Instance().hasWorld(_world);
       },
       py::arg("world"), "Whether the registry holds the world.");
