@@ -4,8 +4,10 @@
 1. Four warm environments of the falling box stepped at once through the
    vector helper (ecm_vector.StepPool, four threads) against the same four
    stepped in turn on one thread: the ratio of the times, the cores this
-   process may use and the load average. Guard: at least 3 on 4 idle
-   cores (the 1-minute load average below 1 before the run).
+   process may use, the load average, and the cores its threads kept busy
+   (CPU time over wall time) in turn and through the vector helper.
+   Guard: at least 3 on 4 idle cores (the 1-minute load average below 1
+   before the run).
 2. ecm_observation.has_world of a registered world against
    ecm_noop.has_world, a no-op of the same signature (str in, bool out)
    built with the same flags: the ratio of the times per call. Goal: at
@@ -44,19 +46,24 @@ def threads(rounds, steps):
     # worlds and the threads are warm before anything is timed.
     for env in envs:
         env.step(1)
-    in_turn, at_once = [], []
+    in_turn, at_once, busy = [], [], {"in turn": [], "at once": []}
     with StepPool(envs) as pool:
         pool.step(steps)
         for _ in range(rounds):
-            start = time.perf_counter()
+            start, cpu = time.perf_counter(), time.process_time()
             for env in envs:
                 env.step(steps)
             in_turn.append(time.perf_counter() - start)
-            start = time.perf_counter()
+            # The process's CPU time over the wall time: the cores its
+            # threads kept busy meanwhile, on average.
+            busy["in turn"].append((time.process_time() - cpu) / in_turn[-1])
+            start, cpu = time.perf_counter(), time.process_time()
             pool.step(steps)
             at_once.append(time.perf_counter() - start)
+            busy["at once"].append((time.process_time() - cpu) / at_once[-1])
     return (median_ms(in_turn), median_ms(at_once),
-            statistics.median(in_turn) / statistics.median(at_once))
+            statistics.median(in_turn) / statistics.median(at_once),
+            {side: statistics.median(b) for side, b in busy.items()})
 
 
 def calls(rounds, number=200_000):
@@ -88,11 +95,13 @@ def main():
 
     cores = len(os.sched_getaffinity(0))
     load = os.getloadavg()[0]
-    in_turn, at_once, ratio = threads(args.rounds, args.steps)
+    in_turn, at_once, ratio, busy = threads(args.rounds, args.steps)
     print(f"four environments, {args.steps} steps each: in turn "
           f"{in_turn:.1f} ms, through the vector helper {at_once:.1f} ms; "
           f"ratio {ratio:.2f}")
-    print(f"cores seen: {cores}; load average before the run: {load:.2f}")
+    print(f"cores seen: {cores}; load average before the run: {load:.2f};"
+          f" cores busy: in turn {busy['in turn']:.2f}, through the vector"
+          f" helper {busy['at once']:.2f}")
     failed = False
     if cores >= 4 and load < 1.0:
         failed = ratio < 3.0
@@ -100,7 +109,7 @@ def main():
               f"{'FAILED' if failed else 'met'}")
     else:
         print("guard (ratio >= 3 on 4 idle cores): not judged, "
-              "fewer than 4 cores or not idle")
+              + ("fewer than 4 cores" if cores < 4 else "not idle"))
 
     has_world, noop, ratio = calls(args.rounds)
     print(f"has_world {has_world:.0f} ns, no-op {noop:.0f} ns per call; "
