@@ -27,6 +27,7 @@ ends the threads and closes the environments. At the interpreter's exit,
 the threads of pools left open end before the interpreter waits for its
 non-daemon threads, so a script that forgets close() still exits.
 """
+import signal
 import threading
 import weakref
 
@@ -34,6 +35,15 @@ __all__ = ["StepPool", "VectorEnv"]
 
 # A result slot of a call that did not run: the pool was stopping.
 _NOT_RUN = object()
+
+# The signals a worker blocks: all but those a fault raises in the thread
+# that caused it. A process-directed signal such as Ctrl-C's SIGINT then
+# reaches the main thread, which alone runs the interpreter's handlers: a
+# worker that took it would leave the main thread asleep in its wait,
+# the handler never run.
+_WORKER_BLOCKED = signal.valid_signals() - {
+    signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
+    signal.SIGTRAP, signal.SIGABRT, signal.SIGSYS}
 
 # The pools that have threads: ended at exit, before the interpreter joins
 # its non-daemon threads.
@@ -119,6 +129,8 @@ class _Pool:
 
     def _serve(self, index):
         """A worker: run each call given to it, until told to end."""
+        # The threads the environment starts meanwhile inherit the mask.
+        signal.pthread_sigmask(signal.SIG_BLOCK, _WORKER_BLOCKED)
         while True:
             with self._lock:
                 while self._jobs[index] is None and not self._ending:
