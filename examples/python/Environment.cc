@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include <ignition/gazebo/ServerConfig.hh>
@@ -65,7 +66,7 @@ example::Environment::Environment(const std::string &_worldFile,
   }
   catch (...)
   {
-    this->Destroy();
+    this->Destroy(true);
     throw;
   }
 }
@@ -73,7 +74,22 @@ example::Environment::Environment(const std::string &_worldFile,
 //////////////////////////////////////////////////
 example::Environment::~Environment()
 {
-  this->Destroy();
+  // The last reference may go on any thread, also while the interpreter
+  // exits: then the server is destroyed with the interpreter's lock held.
+  bool counted = true;
+  try
+  {
+    Simulator::Enter("close");
+  }
+  catch (const std::runtime_error &)
+  {
+    counted = false;
+  }
+  this->Destroy(counted);
+  if (counted)
+  {
+    Simulator::Leave();
+  }
 }
 
 //////////////////////////////////////////////////
@@ -83,7 +99,7 @@ bool example::Environment::Create(const std::string &_worldFile)
   bool declared = false;
   ignition::gazebo::ServerConfig config;
   config.SetSdfString(
-      WorldFile::Renamed(_worldFile, this->worldName, declared));
+      WorldFile::Renamed(_worldFile, this->worldName, declared, this->meshes));
   // Two threads' servers would save and put back each other's handlers.
   const std::lock_guard<std::mutex> lock(Simulator::Lock());
   {
@@ -198,6 +214,17 @@ bool example::Environment::FirstStep()
 }
 
 //////////////////////////////////////////////////
+bool example::Environment::RunChunk(uint64_t _steps)
+{
+  std::unique_lock<std::mutex> lock(Simulator::MeshLock(), std::defer_lock);
+  if (this->meshes)
+  {
+    lock.lock();
+  }
+  return this->server->Run(true, _steps, false);
+}
+
+//////////////////////////////////////////////////
 uint64_t example::Environment::Step(uint64_t _steps)
 {
   this->CheckIdle("step");
@@ -224,8 +251,7 @@ uint64_t example::Environment::Step(uint64_t _steps)
       // simulator starts meanwhile takes them. Only this thread's mask
       // changes: other threads run and create servers meanwhile.
       const BlockedSignals keep;
-      ran = this->stepped ? this->server->Run(true, chunk, false)
-                          : this->FirstStep();
+      ran = this->stepped ? this->RunChunk(chunk) : this->FirstStep();
     }
     if (!ran)
     {
@@ -291,11 +317,11 @@ void example::Environment::Close()
     return;
   }
   const Call call("close");
-  this->Destroy();
+  this->Destroy(true);
 }
 
 //////////////////////////////////////////////////
-void example::Environment::Destroy()
+void example::Environment::Destroy(bool _release)
 {
   if (!this->reserved)
   {
@@ -314,7 +340,12 @@ void example::Environment::Destroy()
     }
     else
     {
-      pybind11::gil_scoped_release release;
+      // No holder of the simulator's lock waits for the interpreter's.
+      std::optional<pybind11::gil_scoped_release> release;
+      if (_release)
+      {
+        release.emplace();
+      }
       // The server stops its run, if any, and joins its threads; its
       // world's entry leaves the registry with the world's ECM, and its
       // collision detector leaves ODE.
@@ -348,6 +379,6 @@ void example::Environment::CloseAll()
   {
     const pybind11::object held =
         pybind11::cast(live.front(), pybind11::return_value_policy::reference);
-    live.front()->Destroy();
+    live.front()->Destroy(true);
   }
 }

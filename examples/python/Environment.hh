@@ -119,10 +119,21 @@ namespace example
     /// \return Whether the server ran.
     bool FirstStep();
 
-    /// \brief Destroy the server under the simulator's lock, with the
-    /// interpreter's lock released, then give the name back; in a forked
-    /// child, leave the server be. Does nothing once closed.
-    void Destroy();
+    /// \brief Run a chunk of steps, holding Simulator::MeshLock() for a
+    /// world with mesh collisions. Called with the interpreter's lock
+    /// released.
+    /// \param[in] _steps The chunk's steps.
+    /// \return Whether the server ran.
+    bool RunChunk(uint64_t _steps);
+
+    /// \brief Destroy the server under the simulator's lock, then give the
+    /// name back; in a forked child, leave the server be. Does nothing once
+    /// closed.
+    /// \param[in] _release Whether to let the interpreter's lock go
+    /// meanwhile: only within a call that the interpreter's exit waits for,
+    /// or in the exit itself, since a thread that takes the lock back
+    /// after the exit began is ended on the spot.
+    void Destroy(bool _release);
 
     /// \brief The world's name.
     std::string worldName;
@@ -135,6 +146,10 @@ namespace example
 
     /// \brief Whether the environment holds its name in LiveWorlds.
     bool reserved = false;
+
+    /// \brief Whether a collision of the world has a mesh: its chunks
+    /// hold Simulator::MeshLock().
+    bool meshes = false;
 
     /// \brief Whether the world took its first step.
     bool stepped = false;

@@ -1,13 +1,24 @@
 # SPDX-License-Identifier: Apache-2.0
-"""drive.py CASE WORLD_FILE [SCRIPT]: runs the Python example's scripts in
+"""drive.py CASE WORLD_FILE [ARGUMENT]: runs the Python example's scripts in
 child interpreters and checks what they print and their exit status.
 
   registry                 registry_test.py: what the registry holds
+  threads                  threads_test.py: environments on several threads
+  first-steps              first_steps.py, 10 times, 2 at once: each prints
+                           "round done" and exits 0
+  names MARKER             names_test.py: names, world files, the provider
   example SCRIPT           the example's script: episodes, two environments
-  during|between|after     interrupted.py, sent SIGINT once it waits
-  vector                   vector_test.py: the vector helper's rules
-  vector_interrupted       vector_interrupted.py, sent SIGINT once it waits
+  during|between|after|created
+                           interrupted.py, sent SIGINT once it waits
   exits                    left_running.py, 50 times, 4 at once: each exits 0
+  daemon                   exiting.py daemon, 20 times, 4 at once: each
+                           exits 0 while a daemon thread steps
+  workers                  exiting.py workers: SIGINT in join(), then in the
+                           interpreter's wait for the workers; exits 0
+  forked                   forked.py: multiprocessing children after a server
+  vector                   vector_test.py: the vector helper's rules
+  vector-interrupted       vector_interrupted.py, sent SIGINT once its four
+                           steps have begun; exits 0 with its pool left open
 
 A child's transport stays on this machine, in a partition of its own. No
 verdict waits for a time: each waits for a line or for the child's exit.
@@ -58,61 +69,93 @@ def example(world_file, script):
             r"^both closed: registry holds \[\]$"])
 
 
-def unit_test(world_file, case):
-    """A unittest script of this folder, CASE_test.py, which must print
-    OK."""
-    child = start([os.path.join(HERE, f"{case}_test.py"), world_file],
-                  f"python-{case}")
+def unittest_script(script, args, partition):
+    """Run a unittest script; fail unless it ends with OK."""
+    child = start([os.path.join(HERE, script)] + args, partition)
     output, _ = child.communicate()
     expect(output, child.returncode, [r"^OK$"])
 
 
-def interrupted(script, args, mode, partition):
-    """Start a script, send it SIGINT once it prints that it waits for it
-    and return all it printed and its exit status."""
-    child = start([os.path.join(HERE, script)] + args, partition)
+def read_until(child, prefix):
+    """Read the child's lines until one starts with prefix, or its end."""
     output = ""
-    while not output.endswith(f"waiting for SIGINT {mode}\n"):
+    while True:
         line = child.stdout.readline()
-        if not line:
-            break
         output += line
-    child.send_signal(signal.SIGINT)
-    rest, _ = child.communicate()
-    return output + rest, child.returncode
+        if not line or line.startswith(prefix):
+            return output
 
 
 def interrupt(world_file, mode):
-    output, status = interrupted("interrupted.py", [world_file, mode], mode,
-                                 f"python-{mode}")
+    child = start([os.path.join(HERE, "interrupted.py"), world_file, mode],
+                  f"python-{mode}")
+    output = read_until(child, f"waiting for SIGINT {mode}")
+    child.send_signal(signal.SIGINT)
+    rest, _ = child.communicate()
     registered = "False" if mode == "after" else "True"
-    expect(output, status,
+    expect(output + rest, child.returncode,
            [rf"^KeyboardInterrupt at step \d+; registered: {registered}$",
             r"^closed; registered: False$"])
 
 
-def vector_interrupt(world_file):
-    output, status = interrupted("vector_interrupted.py", [world_file],
-                                 "during", "python-vector-interrupted")
-    expect(output, status,
+def workers(world_file):
+    child = start([os.path.join(HERE, "exiting.py"), world_file, "workers"],
+                  "python-workers")
+    output = ""
+    for line in ("waiting for SIGINT", "waiting for the workers"):
+        output += read_until(child, line)
+        child.send_signal(signal.SIGINT)
+    rest, _ = child.communicate()
+    expect(output + rest, child.returncode,
+           [r"^KeyboardInterrupt in join\(\)$", r"^waiting for the workers$"])
+
+
+def vector_interrupted(world_file):
+    child = start([os.path.join(HERE, "vector_interrupted.py"), world_file],
+                  "python-vector-interrupted")
+    output = read_until(child, "waiting for SIGINT during")
+    child.send_signal(signal.SIGINT)
+    rest, _ = child.communicate()
+    expect(output + rest, child.returncode,
            [r"^workers: 4, daemon: False$",
             r"^KeyboardInterrupt; all stopped short: True$",
             r"^stepped again: \[100, 100, 100, 100\]$",
             r"^left open$"])
 
 
-def exits(world_file, runs=50, parallel=4):
-    script = os.path.join(HERE, "left_running.py")
+def forked(world_file):
+    child = start([os.path.join(HERE, "forked.py"), world_file],
+                  "python-forked")
+    output, _ = child.communicate()
+    calls = ["step", "close", "start"]
+    expect(output, child.returncode,
+           [rf"^fork child, open in the parent, {call} of the inherited"
+            r" environment: RuntimeError naming spawn$" for call in calls] +
+           [rf"^fork child, {state} in the parent, {what}:"
+            r" RuntimeError naming spawn$"
+            for state in ("open", "closed")
+            for what in ("read of the inherited world", "new environment")] +
+           [r"^fork child, open in the parent, exit status 0$",
+            r"^fork child, closed in the parent, exit status 0$",
+            r"^os.fork child exit status 0$",
+            r"^spawn child: z = 1\.45\d, exit status 0$",
+            r"^parent done$"])
+
+
+def exits(world_file, script="left_running.py", args=(), line="left running",
+          runs=50, parallel=4):
+    script = os.path.join(HERE, script)
 
     def run(index):
-        child = start([script, world_file], f"python-exits-{index}")
+        child = start([script, world_file] + list(args),
+                      f"python-exits-{index}")
         output, _ = child.communicate()
         return child.returncode, output
 
     with concurrent.futures.ThreadPoolExecutor(parallel) as pool:
         results = list(pool.map(run, range(runs)))
     failed = [(status, output) for status, output in results
-              if status != 0 or "left running" not in output]
+              if status != 0 or line not in output]
     for status, output in failed:
         print(f"--- exit status {status}:\n{output}")
     print(f"{runs - len(failed)} of {runs} runs exited 0")
@@ -122,16 +165,33 @@ def exits(world_file, runs=50, parallel=4):
 
 def main():
     case, world_file = sys.argv[1:3]
-    if case in ("registry", "vector"):
-        unit_test(world_file, case)
-    elif case == "vector_interrupted":
-        vector_interrupt(world_file)
+    if case == "registry":
+        unittest_script("registry_test.py", [world_file], "python-registry")
+    elif case == "threads":
+        unittest_script("threads_test.py", [world_file], "python-threads")
+    elif case == "names":
+        unittest_script("names_test.py", [world_file, sys.argv[3]],
+                        "python-names")
     elif case == "example":
         example(world_file, sys.argv[3])
-    elif case in ("during", "between", "after"):
+    elif case in ("during", "between", "after", "created"):
         interrupt(world_file, case)
     elif case == "exits":
         exits(world_file)
+    elif case == "first-steps":
+        exits(world_file, "first_steps.py", [], "round done", runs=10,
+              parallel=2)
+    elif case == "daemon":
+        exits(world_file, "exiting.py", ["daemon"],
+              "exiting while a daemon thread steps", runs=20)
+    elif case == "workers":
+        workers(world_file)
+    elif case == "forked":
+        forked(world_file)
+    elif case == "vector":
+        unittest_script("vector_test.py", [world_file], "python-vector")
+    elif case == "vector-interrupted":
+        vector_interrupted(world_file)
     else:
         sys.exit(f"unknown case {case}")
 
