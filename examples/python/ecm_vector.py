@@ -71,7 +71,7 @@ class _Pool:
         self._lock = threading.Condition()
         self._jobs = [None] * len(self._envs)
         self._results = [None] * len(self._envs)
-        self._errors = [None] * len(self._envs)
+        self._failures = []
         self._started = [False] * len(self._envs)
         self._left = 0
         self._stopping = False
@@ -154,7 +154,8 @@ class _Pool:
         with self._lock:
             self._jobs[index] = None
             self._results[index] = result
-            self._errors[index] = error
+            if error is not None:
+                self._failures.append(error)
             self._left -= 1
             self._lock.notify_all()
 
@@ -162,7 +163,7 @@ class _Pool:
         """Run jobs[i]() on environment i's thread, all at once.
 
         Return the results once all have returned; raise the first error
-        (or KeyboardInterrupt) once all have stopped.
+        raised (or KeyboardInterrupt) once all have stopped.
         """
         with self._lock:
             if self._closed or self._ending:
@@ -174,18 +175,17 @@ class _Pool:
             with self._lock:
                 self._stopping = False
                 self._left = len(jobs)
-                self._errors = [None] * len(jobs)
+                self._failures = []
                 self._started = [False] * len(jobs)
                 self._jobs = list(jobs)
                 self._lock.notify_all()
             interrupt = self._wait()
         finally:
             self._running = False
-        failed = [error for error in self._errors if error is not None]
         if interrupt is not None:
             raise interrupt
-        if failed:
-            raise failed[0]
+        if self._failures:
+            raise self._failures[0]
         return list(self._results)
 
     def _wait(self):
@@ -198,8 +198,7 @@ class _Pool:
                 with self._lock:
                     if self._left == 0:
                         return interrupt
-                    failed = any(error is not None for error in self._errors)
-                    if failed and not self._stopping:
+                    if self._failures and not self._stopping:
                         self._stopping = True
                     if self._stopping:
                         self._stop(stopped)
