@@ -4,7 +4,9 @@
  * Environment each. It links the simulator, not the registry.
  */
 #include <pybind11/pybind11.h>
+#include <pybind11/stl/filesystem.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -50,11 +52,12 @@ PYBIND11_MODULE(ecm_environment, _module)
   _module.attr("MAX_WORLD_NAME_BYTES") = example::WorldName::kMaxBytes;
 
   py::class_<Environment>(_module, "Environment")
-      .def(py::init(
-               [](const std::string &_worldFile, const py::handle &_worldName) {
-                 return std::make_unique<Environment>(
-                     _worldFile, example::WorldName::Checked(_worldName));
-               }),
+      // The world file as str, bytes or any os.PathLike.
+      .def(py::init([](const std::filesystem::path &_worldFile,
+                       const py::handle &_worldName) {
+             return std::make_unique<Environment>(
+                 _worldFile.string(), example::WorldName::Checked(_worldName));
+           }),
            py::arg("world_file"), py::arg("world_name"),
            "Create the server of world_file's world, renamed world_name, "
            "and make sure the registry holds it. The name is a non-empty "

@@ -8,10 +8,10 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <travine/plugins/gazebo/ECMSingleton.hh>
@@ -27,8 +27,8 @@ using travine::plugins::gazebo::ECMSingleton;
 
 namespace
 {
-  /// \brief A model's pose: x, y, z, roll, pitch, yaw.
-  using Pose = std::array<double, 6>;
+  /// \brief A model's pose: x, y, z, roll, pitch, yaw, a tuple in Python.
+  using Pose = std::tuple<double, double, double, double, double, double>;
 
   /// \brief Refuse the empty name, which the registry takes as "the one
   /// world it holds", whichever that is.

@@ -16,6 +16,9 @@ child interpreters and checks what they print and their exit status.
   workers                  exiting.py workers: SIGINT in join(), then in the
                            interpreter's wait for the workers; exits 0
   forked                   forked.py: multiprocessing children after a server
+  vector                   vector_test.py: the vector helper's rules
+  vector-interrupted       vector_interrupted.py, sent SIGINT once its four
+                           steps have begun; exits 0 with its pool left open
 
 A child's transport stays on this machine, in a partition of its own. No
 verdict waits for a time: each waits for a line or for the child's exit.
@@ -107,6 +110,19 @@ def workers(world_file):
            [r"^KeyboardInterrupt in join\(\)$", r"^waiting for the workers$"])
 
 
+def vector_interrupted(world_file):
+    child = start([os.path.join(HERE, "vector_interrupted.py"), world_file],
+                  "python-vector-interrupted")
+    output = read_until(child, "waiting for SIGINT during")
+    child.send_signal(signal.SIGINT)
+    rest, _ = child.communicate()
+    expect(output + rest, child.returncode,
+           [r"^workers: 4, daemon: False$",
+            r"^KeyboardInterrupt; all stopped short: True$",
+            r"^stepped again: \[100, 100, 100, 100\]$",
+            r"^left open$"])
+
+
 def forked(world_file):
     child = start([os.path.join(HERE, "forked.py"), world_file],
                   "python-forked")
@@ -172,6 +188,10 @@ def main():
         workers(world_file)
     elif case == "forked":
         forked(world_file)
+    elif case == "vector":
+        unittest_script("vector_test.py", [world_file], "python-vector")
+    elif case == "vector-interrupted":
+        vector_interrupted(world_file)
     else:
         sys.exit(f"unknown case {case}")
 

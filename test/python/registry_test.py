@@ -2,6 +2,7 @@
 """registry_test.py WORLD_FILE: the two modules of the Python example share
 the registry: the world the environment module's server runs is read by
 the observation module, by name, while its server lives and not after."""
+import pathlib
 import sys
 import unittest
 
@@ -55,6 +56,16 @@ class RegistryTest(unittest.TestCase):
             self.assertAlmostEqual(box_z("second"), free_fall(400),
                                    delta=0.01)
         self.assertEqual(world_names(), [])
+
+    def test_a_path_world_file_and_a_tuple_pose(self):
+        # A pathlib.Path opens as its str does; a pose is the documented
+        # (x, y, z, roll, pitch, yaw) tuple.
+        with Environment(pathlib.Path(WORLD_FILE), "path") as env:
+            env.step(100)
+            pose = model_pose("path", "box")
+            self.assertIsInstance(pose, tuple)
+            self.assertEqual(len(pose), 6)
+            self.assertAlmostEqual(pose[2], free_fall(100), delta=0.01)
 
     def test_a_live_world_name_is_refused(self):
         with Environment(WORLD_FILE, "taken"):
