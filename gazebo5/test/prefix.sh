@@ -3,7 +3,9 @@
 # prefix.sh RECIPE SCRATCH: the prefix that build.sh installs into
 # (RECIPE is the recipe's folder, gazebo5/): gazebo5_prefix resolves each
 # spelling of a path to one, and refuses, saying why, the prefixes it must
-# not install into or remove from; build.sh refuses them before anything
+# not install into or remove from, those whose names CMake's install
+# script would expand or split among them; build.sh refuses them, and a
+# prefix that is not its own or holds a link to a folder, before anything
 # else, so before it builds. Nothing is built: the sources named do not
 # exist.
 set -euo pipefail
@@ -19,9 +21,16 @@ fail() {
 }
 
 rm -rf "${scratch}"
-mkdir -p "${scratch}/real" "${scratch}/wiped"
+mkdir -p "${scratch}/real" "${scratch}/wiped" "${scratch}/theirs" \
+  "${scratch}/earlier/share" "${scratch}/linked/share" "${scratch}/outside"
 : >"${scratch}/file"
 ln -s real "${scratch}/link"
+# Prefixes that are not the recipe's: someone else's file; an install
+# that an earlier recipe made beside other files; a folder that is a
+# link to one outside.
+echo "someone else's" >"${scratch}/theirs/file"
+: >"${scratch}/earlier/share/ignition-gazebo5-install-manifest.txt"
+ln -s ../../outside "${scratch}/linked/share/ignition"
 
 # Each case: PATH, and the prefix it resolves to or "refused: REASON",
 # REASON a part of the message. S is the scratch folder, NL a line break;
@@ -56,6 +65,11 @@ S/wiped|refused: which the script empties
 S/wiped/install|refused: which the script empties
 S/link/../wiped/x|refused: which the script empties
 S/aNLb|refused: line break
+S/pfx/esc/a/b/..${E}/..${E}/out|refused: install script expands
+S/a;b|refused: install script expands
+S/a\b|refused: install script expands
+S/a"b|refused: install script expands
+S/it's -x|S/it's -x
 EOF_CASES
 
 # build.sh refuses an unsafe prefix before it looks at the source, as
@@ -77,6 +91,11 @@ S|//|it is the root folder
 S/real|../../../../../../../../../../..|it is the root folder
 S||no prefix given
 S|S/file|is not a folder
+S|S/pfx/esc/a/b/..${E}/..${E}/out|install script expands
+S|S/a"b|install script expands
+S|S/theirs|not empty and not the recipe's own
+S|S/earlier|an install that an earlier recipe made
+S|S/linked|share/ignition in it is a link
 EOF_CASES
 
 if [ "${failures}" -ne 0 ]; then
