@@ -148,9 +148,8 @@ fi
 # inputs: what the build reads besides the source and the recipe: the
 # environment variables that CMake, the compiler and the linker read (the
 # job count and make's flags aside, which change nothing built), the
-# compiler and CMake
-# found, and the versions of the development packages, the compiler's
-# and CMake's.
+# compiler and CMake found, and the versions of the development packages,
+# the compiler's and CMake's.
 inputs() {
   env | LC_ALL=C sort | grep -E '^(CC|CXX|CPP|LD|AR|RANLIB|NM|[A-Z]*FLAGS|CMAKE_[A-Z_]*|PKG_CONFIG[A-Z_]*|CPATH|C_INCLUDE_PATH|CPLUS_INCLUDE_PATH|LIBRARY_PATH|LD_LIBRARY_PATH|GCC_[A-Z_]*|COMPILER_PATH|[A-Za-z0-9_]*_(DIR|ROOT))=' \
     | grep -Ev '^(CMAKE_BUILD_PARALLEL_LEVEL|MAKEFLAGS|MFLAGS|GNUMAKEFLAGS|XDG_[A-Z_]*)=' \
@@ -174,11 +173,16 @@ recipe_hash=$(find gazebo5 -path gazebo5/test -prune -o -type f \
   | sha256sum | cut -d' ' -f1)
 inputs_hash=$(inputs | sha256sum | cut -d' ' -f1)
 
+# unpack: the tarball into build/gazebo5/source, unless that holds it
+# already (its sha256 in build/gazebo5/source.sha256): the sources keep
+# their times, and the package's build stays incremental.
 unpack() {
-  if [ ! -d "${source}" ]; then
-    rm -rf "${tree}"
+  if [ ! -d "${source}" ] && { [ ! -d "${tree}" ] \
+      || [ "$(cat "${work}/source.sha256" 2>/dev/null)" != "${source_hash}" ]; }; then
+    rm -rf "${tree}" "${work}/source.sha256"
     mkdir -p "${tree}"
     tar -xzf "${source}" -C "${tree}" --strip-components=1
+    echo "${source_hash}" >"${work}/source.sha256"
   fi
 }
 

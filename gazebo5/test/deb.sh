@@ -43,14 +43,15 @@ inside() {
     || fail "dpkg failed otherwise: $(cat "${scratch}/refused.log")"
   [ "$(cat "${worlds}/shapes.sdf")" = "someone else's" ] \
     || fail "the other package's file was overwritten"
-  dpkg --purge "${package}" other-worlds >/dev/null
+  dpkg --purge other-worlds >/dev/null
 
   apt-get install -y -q --no-install-recommends "${deb}" \
     >"${scratch}/install.log" 2>&1 \
     || fail "apt-get cannot install it: $(tail -n 20 "${scratch}/install.log")"
   [ -f "/usr/lib/${multiarch}/libignition-gazebo5.so.5.4.0" ] \
     || fail "no core library in /usr/lib/${multiarch}"
-  ldconfig -p | grep -q "libignition-gazebo5.so.5 " \
+  ldconfig -p >"${scratch}/ldconfig.txt"
+  grep -q "libignition-gazebo5.so.5 " "${scratch}/ldconfig.txt" \
     || fail "the loader's cache does not hold the core (no ldconfig trigger run)"
   [ "$(PKG_CONFIG_PATH="" pkg-config --modversion ignition-gazebo5)" \
     = 5.4.0+debian12 ] || fail "pkg-config does not find version 5.4.0+debian12"
@@ -61,14 +62,14 @@ inside() {
   if dpkg-query -W -f '${Status}' "${package}" 2>/dev/null | grep -q installed; then
     fail "dpkg still lists the package after its removal"
   fi
+  # Of what it owned, only folders that other packages own too remain.
   local path left=()
   while IFS= read -r path; do
-    case ${path} in
-      /. | /usr | /usr/lib | /usr/lib/"${multiarch}" | /usr/include | /usr/share \
-        | /usr/share/doc | /usr/share/lintian | /usr/share/lintian/overrides \
-        | /usr/lib/"${multiarch}"/cmake | /usr/lib/"${multiarch}"/pkgconfig) ;;
-      *) if [ -e "${path}" ] || [ -L "${path}" ]; then left+=("${path}"); fi ;;
-    esac
+    [ "${path}" != /. ] || continue
+    if [ -L "${path}" ] || [ -e "${path}" ] && { [ ! -d "${path}" ] \
+        || ! dpkg-query -S "${path}" >/dev/null 2>&1; }; then
+      left+=("${path}")
+    fi
   done <"${scratch}/owned.txt"
   [ ${#left[@]} -eq 0 ] || fail "the removal left: ${left[*]}"
   # What the install and removal changed in /usr: folders only (an overlay
