@@ -158,7 +158,7 @@ inputs() {
   for tool in "${CXX:-c++}" cmake; do
     if command -v "${tool%% *}" >/dev/null 2>&1; then
       realpath "$(command -v "${tool%% *}")"
-      "${tool%% *}" --version | head -n 1
+      "${tool%% *}" --version | sed -n 1p
     fi
   done
   dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Version}\n' 2>/dev/null \

@@ -175,6 +175,7 @@ gazebo5_empty() {
 
 gazebo5_record() {
   local mark key files
+  local -a entries=()
   { read -r mark && read -r key && read -r files; } \
     < <(gazebo5_records "$1")
   # cmake --install writes its manifest without a final line break: each
