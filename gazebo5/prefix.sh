@@ -123,19 +123,6 @@ gazebo5_claimable() {
   if [ ! -e "${prefix}" ]; then
     return 0
   fi
-  linked=$(find "${prefix}" -mindepth 1 -type l -print0 \
-    | while IFS= read -r -d '' link; do
-      if [ -d "${link}" ]; then
-        echo "${link}"
-        break
-      fi
-    done || true)
-  if [ -n "${linked}" ]; then
-    gazebo5_refuse "${prefix}" "the folder ${linked} in it is a link (to" \
-      "$(readlink -- "${linked}")): the install would write through it, out" \
-      "of the prefix"
-    return
-  fi
   if [ "${prefix}" != "${own}" ] && ! gazebo5_marked "${prefix}" \
       && [ -n "$(ls -A -- "${prefix}")" ]; then
     if [ -f "${prefix}/share/ignition-gazebo5-install-manifest.txt" ]; then
@@ -150,6 +137,19 @@ gazebo5_claimable() {
       "into a folder of its own, which it empties before each install. Name" \
       "a new or empty folder, or build the Debian package (build.sh --deb)" \
       "for a system-wide install"
+    return
+  fi
+  linked=$(find "${prefix}" -mindepth 1 -type l -print0 \
+    | while IFS= read -r -d '' link; do
+      if [ -d "${link}" ]; then
+        echo "${link}"
+        break
+      fi
+    done || true)
+  if [ -n "${linked}" ]; then
+    gazebo5_refuse "${prefix}" "the folder ${linked} in it is a link (to" \
+      "$(readlink -- "${linked}")): the install would write through it, out" \
+      "of the prefix"
     return
   fi
 }

@@ -6,7 +6,8 @@
 # simulator's project, the stand-in of fake/, which installs three files
 # in seconds from a fake source tarball. The cases: a reuse after the
 # file listed last is removed, and after CXXFLAGS changed, builds again;
-# a new install empties the recipe's prefix; two runs at once, in one
+# a new install empties the recipe's prefix; a linked folder in it is
+# refused; two runs at once, in one
 # clone or into one prefix, wait for each other, saying so; --remove
 # deletes the recipe's prefix whole and refuses another folder.
 set -euo pipefail
@@ -88,6 +89,25 @@ rm -f -- "$(head -n 1 "${scratch}/one/build/gazebo5/build/install_manifest.txt")
 run one "${prefix}" CXXFLAGS="-O0 -fsanitize=address"
 built
 [ ! -e "${prefix}/stray" ] || fail "a file in the prefix survived the install"
+
+# A folder of the prefix replaced by a link to one outside that holds
+# someone else's file where the install writes one: refused before the
+# build, and that file is kept.
+case_name="a linked folder in the prefix"
+mkdir -p "${scratch}/outside/ignition-gazebo5/worlds"
+echo "someone else's" >"${scratch}/outside/ignition-gazebo5/worlds/shapes.sdf"
+rm -rf "${prefix}/share/ignition"
+ln -s ../../outside "${prefix}/share/ignition"
+# A file missing too, so that a recipe that took the prefix would install.
+rm -f "${prefix}/lib/libignition-gazebo5.so.5.4.0"
+run one "${prefix}"
+if [ "${status}" = 0 ] || [[ ${output} != *"share/ignition in it is a link"* ]] \
+    || [[ ${output} == *"building with"* ]]; then
+  fail "not refused before the build: status ${status}: ${output}"
+fi
+[ "$(cat "${scratch}/outside/ignition-gazebo5/worlds/shapes.sdf")" \
+  = "someone else's" ] || fail "the file behind the link was overwritten"
+rm -f "${prefix}/share/ignition"
 
 # hold CLONE PREFIX: starts build.sh of CLONE into PREFIX in the
 # background, held in its build by the gate until release.

@@ -5,8 +5,7 @@
 # spelling of a path to one, and refuses, saying why, the prefixes it must
 # not install into or remove from, those whose names CMake's install
 # script would expand or split among them; build.sh refuses them, and a
-# prefix that is not its own or holds a link to a folder, before anything
-# else, so before it builds. Nothing is built: the sources named do not
+# prefix that is not its own, before anything else, so before it builds. Nothing is built: the sources named do not
 # exist.
 set -euo pipefail
 recipe=$1
@@ -22,15 +21,13 @@ fail() {
 
 rm -rf "${scratch}"
 mkdir -p "${scratch}/real" "${scratch}/wiped" "${scratch}/theirs" \
-  "${scratch}/earlier/share" "${scratch}/linked/share" "${scratch}/outside"
+  "${scratch}/earlier/share"
 : >"${scratch}/file"
 ln -s real "${scratch}/link"
 # Prefixes that are not the recipe's: someone else's file; an install
-# that an earlier recipe made beside other files; a folder that is a
-# link to one outside.
+# that an earlier recipe made beside other files.
 echo "someone else's" >"${scratch}/theirs/file"
 : >"${scratch}/earlier/share/ignition-gazebo5-install-manifest.txt"
-ln -s ../../outside "${scratch}/linked/share/ignition"
 
 # Each case: PATH, and the prefix it resolves to or "refused: REASON",
 # REASON a part of the message. S is the scratch folder, NL a line break;
@@ -95,7 +92,6 @@ S|S/pfx/esc/a/b/..${E}/..${E}/out|install script expands
 S|S/a"b|install script expands
 S|S/theirs|not empty and not the recipe's own
 S|S/earlier|an install that an earlier recipe made
-S|S/linked|share/ignition in it is a link
 EOF_CASES
 
 if [ "${failures}" -ne 0 ]; then
