@@ -55,7 +55,9 @@ namespace
 //////////////////////////////////////////////////
 example::Environment::Environment(const std::string &_worldFile,
                                   const std::string &_worldName)
-  : worldName(_worldName)
+  : worldName(_worldName),
+    actions(std::make_shared<HeldActions>()),
+    reset(std::make_unique<WorldReset>(_worldName))
 {
   // The registry keeps the first world stored under a name: a second
   // world of the same name would never be reachable.
@@ -77,8 +79,25 @@ example::Environment::Environment(const std::string &_worldFile,
     const InterpreterSignals keep;
     this->server = std::make_unique<ignition::gazebo::Server>(config);
     // [snippet end]
+    this->AddActions();
   }
   Live().insert(this);
+}
+
+//////////////////////////////////////////////////
+void example::Environment::AddActions()
+{
+  // [snippet add-system]
+  // The example's system holds actions across a step() call's iterations;
+  // one paused iteration lets the physics system create its entities and
+  // fill the joints' state, which the system then records.
+  if (!this->server->AddSystem(this->actions).value_or(false) ||
+      !this->server->RunOnce(true) || !this->actions->Recorded())
+  {
+    throw std::runtime_error("the example's system could not be added");
+  }
+  // [snippet end]
+  this->firstIteration = this->server->IterationCount().value_or(0);
 }
 
 //////////////////////////////////////////////////
@@ -101,8 +120,15 @@ const std::string &example::Environment::WorldName() const
 //////////////////////////////////////////////////
 uint64_t example::Environment::Iterations() const
 {
-  return this->server ? this->server->IterationCount().value_or(0)
-                      : this->closedAt;
+  return this->server
+             ? this->server->IterationCount().value_or(0) - this->firstIteration
+             : this->closedAt;
+}
+
+//////////////////////////////////////////////////
+double example::Environment::SimTime() const
+{
+  return this->server ? this->actions->SimTime() : this->closedTime;
 }
 
 //////////////////////////////////////////////////
@@ -131,14 +157,18 @@ uint64_t example::Environment::Step(uint64_t _steps)
 {
   this->CheckIdle("step");
   this->stepping = true;
+  // Actions set before the call hold for all its steps, and none after.
+  this->actions->BeginCall();
   struct Done
   {
     bool &stepping;
+    HeldActions &actions;
     ~Done()
     {
+      this->actions.EndCall();
       this->stepping = false;
     }
-  } done{this->stepping};
+  } done{this->stepping, *this->actions};
 
   // [snippet chunk]
   for (uint64_t left = _steps; left > 0;)
@@ -166,6 +196,18 @@ uint64_t example::Environment::Step(uint64_t _steps)
   }
   // [snippet end]
   return this->Iterations();
+}
+
+//////////////////////////////////////////////////
+void example::Environment::Reset()
+{
+  this->CheckIdle("reset");
+  {
+    pybind11::gil_scoped_release release;
+    const InterpreterSignals keep;
+    this->reset->Run(*this->server, *this->actions);
+  }
+  this->firstIteration = this->server->IterationCount().value_or(0);
 }
 
 //////////////////////////////////////////////////
@@ -199,6 +241,7 @@ void example::Environment::Close()
     return;
   }
   this->closedAt = this->Iterations();
+  this->closedTime = this->SimTime();
   Live().erase(this);
   // The server stops its run, if any, and joins its threads; its world's
   // entry leaves the registry with the world's ECM.

@@ -13,6 +13,9 @@
 
 #include <ignition/gazebo/Server.hh>
 
+#include "HeldActions.hh"
+#include "WorldReset.hh"
+
 namespace example
 {
   /// \brief A world in a Server of its own. Every call is made with the
@@ -39,9 +42,13 @@ namespace example
     /// \return The name given to the constructor.
     const std::string &WorldName() const;
 
-    /// \brief The steps the world has taken.
-    /// \return The server's iteration count, or the last one once closed.
+    /// \brief The steps the world has taken since it was created or reset.
+    /// \return The steps, or the last count once closed.
     uint64_t Iterations() const;
+
+    /// \brief The world's simulated time.
+    /// \return Seconds since it was created or reset.
+    double SimTime() const;
 
     /// \brief Whether Close() destroyed the server.
     /// \return True once closed.
@@ -55,6 +62,13 @@ namespace example
     /// \throws pybind11::error_already_set when a signal handler raised,
     /// std::runtime_error when the environment is closed or running.
     uint64_t Step(uint64_t _steps);
+
+    /// \brief Put the world back as it was created, in the same server:
+    /// time from zero, the models' poses, velocities and joints, and no
+    /// model that was created since.
+    /// \throws std::runtime_error when the environment is closed or
+    /// running, or the world did not rewind.
+    void Reset();
 
     /// \brief Step the world on the server's own thread, without end, until
     /// Close(). The world must not be read meanwhile.
@@ -71,6 +85,11 @@ namespace example
     static void CloseAll();
 
   private:
+    /// \brief Add the example's system to the new server and let it record
+    /// the world.
+    /// \throws std::runtime_error when the server refuses it.
+    void AddActions();
+
     /// \brief Fail unless the server is there and not running.
     /// \param[in] _call What the caller is about to do.
     void CheckIdle(const char *_call) const;
@@ -81,8 +100,22 @@ namespace example
     /// \brief The server; null once closed.
     std::unique_ptr<ignition::gazebo::Server> server;
 
-    /// \brief The iteration count when the server was destroyed.
+    /// \brief The example's system in the server: actions held for a
+    /// step() call, the world as created.
+    std::shared_ptr<HeldActions> actions;
+
+    /// \brief The reset in place.
+    std::unique_ptr<WorldReset> reset;
+
+    /// \brief The server's iteration count when the world was created or
+    /// last reset: paused iterations count in 5.4.0.
+    uint64_t firstIteration = 0;
+
+    /// \brief The step count when the server was destroyed.
     uint64_t closedAt = 0;
+
+    /// \brief The simulated time when the server was destroyed.
+    double closedTime = 0.0;
 
     /// \brief Whether Step() runs, with the interpreter's lock released.
     bool stepping = false;
