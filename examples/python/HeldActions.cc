@@ -195,13 +195,23 @@ void example::HeldActions::BeginCall()
 void example::HeldActions::EndCall()
 {
   HeldActionsPrivate &data = *this->dataPtr;
-  data.wrenches.clear();
-  data.forces.clear();
-  data.velocities.clear();
   if (data.ecm != nullptr)
   {
     WorldSnapshot::RemoveCommands(*data.ecm);
+    // DART keeps a joint that had a velocity command a servo, held at zero
+    // velocity, until a force is set: a zero force at the next step frees it.
+    for (const auto &[joint, velocity] : data.velocities)
+    {
+      if (data.ecm->HasEntity(joint))
+      {
+        example::Put<components::JointForceCmd>(
+            *data.ecm, joint, std::vector<double>(velocity.size(), 0.0));
+      }
+    }
   }
+  data.wrenches.clear();
+  data.forces.clear();
+  data.velocities.clear();
 }
 
 //////////////////////////////////////////////////

@@ -64,7 +64,9 @@ namespace example
     void BeginCall();
 
     /// \brief After such a call, between iterations: remove every command,
-    /// so that the world is free unless new actions are set.
+    /// so that the world is free unless new actions are set. A joint that
+    /// had a velocity command gets a zero force command instead, which
+    /// frees it at the next step.
     void EndCall();
 
     /// \brief Make the next iteration, paused, restore the recorded world

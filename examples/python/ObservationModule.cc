@@ -8,6 +8,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +36,21 @@ namespace
     return WorldAccess(_world);
   }
 
+  /// \brief The tuple form of fixed-size values, as the docs give them
+  /// (pybind11 makes lists of arrays).
+  /// \param[in] _values The values.
+  /// \return The tuple.
+  template<std::size_t N>
+  pybind11::tuple Tuple(const std::array<double, N> &_values)
+  {
+    pybind11::tuple tuple(N);
+    for (std::size_t i = 0; i < N; ++i)
+    {
+      tuple[i] = _values[i];
+    }
+    return tuple;
+  }
+
   /// \brief Add the reads to the module.
   /// \param[in] _module The module.
   void AddReads(pybind11::module_ &_module)
@@ -42,14 +59,18 @@ namespace
     _module.def(
         "model_pose",
         [](const std::string &_world, const std::string &_model) {
-          return Access(_world).ModelPose(_model);
+          const auto pose = Access(_world).ModelPose(_model);
+          return pose ? py::object(Tuple(*pose)) : py::object(py::none());
         },
         py::arg("world"), py::arg("model"),
         "The model's (x, y, z, roll, pitch, yaw) in the world, or None.");
     _module.def(
         "model_velocity",
         [](const std::string &_world, const std::string &_model) {
-          return Access(_world).ModelVelocity(_model);
+          const auto velocity = Access(_world).ModelVelocity(_model);
+          return velocity ? py::object(py::make_tuple(Tuple(velocity->first),
+                                                      Tuple(velocity->second)))
+                          : py::object(py::none());
         },
         py::arg("world"), py::arg("model"),
         "((vx, vy, vz), (wx, wy, wz)): the model's canonical link's linear "

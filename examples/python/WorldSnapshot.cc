@@ -138,6 +138,10 @@ void example::WorldSnapshot::Restore(EntityComponentManager &_ecm) const
     {
       Put<components::JointPositionReset>(_ecm, joint, state.first);
       Put<components::JointVelocityReset>(_ecm, joint, state.second);
+      // A zero force puts a joint that had a velocity command back under
+      // force control: DART keeps it a servo, held still, until then.
+      Put<components::JointForceCmd>(
+          _ecm, joint, std::vector<double>(state.first.size(), 0.0));
     }
   }
 }

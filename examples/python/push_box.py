@@ -16,15 +16,19 @@ reset puts the world back in place, in the same server.
     PYTHONPATH=<build folder> python3 push_box.py [episodes]
 """
 import itertools
+import math
 import os
 import pathlib
+import random
 import sys
-
-import numpy as np
 
 import ecm_environment
 import ecm_observation
 
+try:
+    import numpy as np
+except ImportError:
+    np = None
 try:
     import gymnasium
 except ImportError:
@@ -37,35 +41,45 @@ _NAMES = itertools.count()
 
 class Box:
     """The shape, bounds and type of an array space, as gymnasium.spaces.Box
-    gives them, for where Gymnasium is not installed."""
+    gives them, for where Gymnasium is not installed. Values are NumPy
+    arrays where NumPy can be imported, tuples of floats otherwise."""
 
-    def __init__(self, low, high, shape, dtype=np.float32, seed=None):
+    def __init__(self, low, high, shape, seed=None):
         self.shape = tuple(shape)
-        self.dtype = np.dtype(dtype)
-        self.low = np.full(self.shape, low, self.dtype)
-        self.high = np.full(self.shape, high, self.dtype)
-        self._rng = np.random.default_rng(seed)
+        self.dtype = "float32"
+        size = math.prod(self.shape)
+        self.low = _array([low] * size)
+        self.high = _array([high] * size)
+        self._rng = random.Random(seed)
 
     def seed(self, seed=None):
         """Seed sample()."""
-        self._rng = np.random.default_rng(seed)
+        self._rng = random.Random(seed)
 
     def sample(self):
-        """A uniform draw within the bounds."""
-        return self._rng.uniform(self.low, self.high).astype(self.dtype)
+        """A uniform draw within the bounds (finite bounds only)."""
+        return _array([self._rng.uniform(low, high)
+                       for low, high in zip(self.low, self.high)])
 
     def contains(self, value):
-        """Whether the value has the shape and lies within the bounds."""
-        value = np.asarray(value)
-        return (value.shape == self.shape and
-                bool(np.all(value >= self.low) and np.all(value <= self.high)))
+        """Whether the value has the size and lies within the bounds."""
+        values = list(value)
+        return (len(values) == len(self.low) and
+                all(low <= v <= high
+                    for v, low, high in zip(values, self.low, self.high)))
 
     def __contains__(self, value):
         return self.contains(value)
 
     def __repr__(self):
-        return f"Box({self.low.min()}, {self.high.max()}, {self.shape}, " \
-            f"{self.dtype})"
+        return f"Box({min(self.low)}, {max(self.high)}, {self.shape})"
+
+
+def _array(values):
+    """float32 values: a NumPy array, or a tuple without NumPy."""
+    if np is not None:
+        return np.array(values, np.float32)
+    return tuple(float(v) for v in values)
 
 
 def _space(low, high, shape):
@@ -78,25 +92,27 @@ class PushBox(gymnasium.Env if gymnasium is not None else object):
     """Push the box to the target along x.
 
     Observation: (x - target, vx), float32. Action: (force,), float32 in
-    [-MAX_FORCE, MAX_FORCE]. Reward: -|x - target| after the step.
+    [-MAX_FORCE, MAX_FORCE]; values outside are clipped. Reward: -|x - target| after the step.
     Terminated: within 5 cm of the target at under 5 cm/s. Truncated: after
     max_episode_steps steps. Deterministic for a seed: the target is the only
-    draw, and the world restarts in the same state at each reset.
+    draw, from random.Random(seed), and the world restarts in the same state
+    at each reset. Arrays are NumPy's where NumPy can be imported, tuples
+    otherwise.
     """
 
     metadata = {"render_modes": []}
     render_mode = None
 
-    MAX_FORCE = 10.0
+    MAX_FORCE = 20.0
     STEPS_PER_ACTION = 10
     TARGET_RANGE = 2.0
 
     def __init__(self, max_episode_steps=200, world_name=None):
         self.world = world_name or f"push_box_{os.getpid()}_{next(_NAMES)}"
         self.max_episode_steps = max_episode_steps
-        self.observation_space = _space(-np.inf, np.inf, (2,))
+        self.observation_space = _space(-math.inf, math.inf, (2,))
         self.action_space = _space(-self.MAX_FORCE, self.MAX_FORCE, (1,))
-        self.np_random = np.random.default_rng()
+        self._rng = random.Random()
         self._env = ecm_environment.Environment(str(WORLD_FILE), self.world)
         self._fresh = True
         self._target = 0.0
@@ -106,8 +122,10 @@ class PushBox(gymnasium.Env if gymnasium is not None else object):
         """Start an episode: the world as created, a new target.
 
         options may give {"target": x} to choose the target."""
+        if gymnasium is not None:
+            super().reset(seed=seed)  # seeds self.np_random, as Gymnasium asks
         if seed is not None:
-            self.np_random = np.random.default_rng(seed)
+            self._rng = random.Random(seed)
         if not self._fresh:
             self._env.reset()
         self._fresh = False
@@ -115,14 +133,13 @@ class PushBox(gymnasium.Env if gymnasium is not None else object):
         if options and "target" in options:
             self._target = float(options["target"])
         else:
-            self._target = float(self.np_random.uniform(-self.TARGET_RANGE,
-                                                        self.TARGET_RANGE))
+            self._target = self._rng.uniform(-self.TARGET_RANGE,
+                                             self.TARGET_RANGE)
         return self._observation(), {"target": self._target}
 
     def step(self, action):
         """Push for one environment step; see the class for the rest."""
-        force = float(np.clip(np.asarray(action, np.float64).reshape(-1)[0],
-                              -self.MAX_FORCE, self.MAX_FORCE))
+        force = min(max(float(action[0]), -self.MAX_FORCE), self.MAX_FORCE)
         ecm_observation.apply_link_wrench(self.world, "box", "link",
                                           (force, 0.0, 0.0))
         self._env.step(self.STEPS_PER_ACTION)
@@ -149,13 +166,12 @@ class PushBox(gymnasium.Env if gymnasium is not None else object):
     def _observation(self):
         x = ecm_observation.model_pose(self.world, "box")[0]
         vx = ecm_observation.model_velocity(self.world, "box")[0][0]
-        return np.array([x - self._target, vx], np.float32)
+        return _array([x - self._target, vx])
 
 
 def proportional(observation):
     """A controller for the demo: a damped spring towards the target."""
-    return np.array([-8.0 * observation[0] - 6.0 * observation[1]],
-                    np.float32)
+    return _array([-20.0 * observation[0] - 9.0 * observation[1]])
 
 
 def main():

@@ -3,6 +3,8 @@
 child interpreters and checks what they print and their exit status.
 
   registry                 registry_test.py: what the registry holds
+  actions|reset|push_box   actions_test.py, reset_test.py, push_box_test.py:
+                           commands, resets in place, the Gymnasium-style task
   example SCRIPT           the example's script: episodes, two environments
   during|between|after     interrupted.py, sent SIGINT once it waits
   exits                    left_running.py, 50 times, 4 at once: each exits 0
@@ -56,11 +58,12 @@ def example(world_file, script):
             r"^both closed: registry holds \[\]$"])
 
 
-def registry(world_file):
-    child = start([os.path.join(HERE, "registry_test.py"), world_file],
-                  "python-registry")
+def unit(case, world_file):
+    """Run CASE_test.py, a unittest script, which must end with OK."""
+    child = start([os.path.join(HERE, f"{case}_test.py"), world_file],
+                  f"python-{case}")
     output, _ = child.communicate()
-    expect(output, child.returncode, [r"^OK$"])
+    expect(output, child.returncode, [r"^OK( \(skipped=\d+\))?$"])
 
 
 def interrupt(world_file, mode):
@@ -101,8 +104,8 @@ def exits(world_file, runs=50, parallel=4):
 
 def main():
     case, world_file = sys.argv[1:3]
-    if case == "registry":
-        registry(world_file)
+    if case in ("registry", "actions", "reset", "push_box"):
+        unit(case, world_file)
     elif case == "example":
         example(world_file, sys.argv[3])
     elif case in ("during", "between", "after"):
