@@ -4,52 +4,51 @@
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
-#include <thread>
-#include <unordered_set>
 
 #include <ignition/gazebo/ServerConfig.hh>
+#include <ignition/gazebo/SystemLoader.hh>
 #include <sdf/Element.hh>
-#include <sdf/Param.hh>
-#include <sdf/Root.hh>
 
+#include "BlockedSignals.hh"
 #include "InterpreterSignals.hh"
+#include "LiveWorlds.hh"
+#include "Simulator.hh"
+#include "WorldFile.hh"
+#include "WorldName.hh"
 
 namespace
 {
-  /// \brief The steps of one chunk of Step(): Ctrl-C waits for the chunk
-  /// under way, a few milliseconds of a small world.
+  /// \brief The steps of one chunk of Step(): Ctrl-C and Stop() wait for
+  /// the chunk under way, a few milliseconds of a small world.
   constexpr uint64_t kChunkSteps = 100;
 
-  /// \brief The environments whose server is alive. Used with the
-  /// interpreter's lock held only.
-  std::unordered_set<example::Environment *> &Live()
-  {
-    static std::unordered_set<example::Environment *> live;
-    return live;
-  }
+  /// \brief The provider's library, as the module was built.
+  const std::string kProviderPath =
+      std::string(ECM_PROVIDER_DIR) + "/libECMProvider.so";
 
-  /// \brief Read a world file and rename its world.
-  /// \param[in] _worldFile The SDF file.
-  /// \param[in] _worldName The world's new name.
-  /// \return The SDF document with the world renamed.
-  /// \throws std::runtime_error when the file holds no world.
-  std::string RenamedWorld(const std::string &_worldFile,
-                           const std::string &_worldName)
+  /// \brief A call that uses the simulator, for its lifetime: the
+  /// interpreter's exit waits for it.
+  struct Call
   {
-    sdf::Root root;
-    const sdf::Errors errors = root.Load(_worldFile);
-    const sdf::ElementPtr world =
-        root.Element() ? root.Element()->FindElement("world") : nullptr;
-    if (!errors.empty() || !world)
+    /// \brief Enter the call.
+    /// \param[in] _call Its name, for the message of a refusal.
+    explicit Call(const char *_call)
     {
-      throw std::runtime_error(
-          _worldFile + ": " +
-          (errors.empty() ? "no world" : errors.front().Message()));
+      example::Simulator::Enter(_call);
     }
-    world->GetAttribute("name")->SetFromString(_worldName);
-    return root.Element()->ToString("");
-  }
+
+    /// \brief Leave it.
+    ~Call()
+    {
+      example::Simulator::Leave();
+    }
+
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
+  };
 }  // namespace
 
 //////////////////////////////////////////////////
@@ -59,56 +58,127 @@ example::Environment::Environment(const std::string &_worldFile,
     actions(std::make_shared<HeldActions>()),
     reset(std::make_unique<WorldReset>(_worldName))
 {
-  // The registry keeps the first world stored under a name: a second
-  // world of the same name would never be reachable.
-  for (const Environment *other : Live())
+  const Call call("Environment");
+  LiveWorlds::Reserve(this, _worldName, WorldName::Topic(_worldName));
+  this->reserved = true;
+  try
   {
-    if (other->worldName == _worldName)
-    {
-      throw std::invalid_argument("a live environment has the world \"" +
-                                  _worldName + "\"");
-    }
+    WorldFile::CheckRegular(_worldFile);
+    this->CheckStored(this->Create(_worldFile));
   }
-  ignition::gazebo::ServerConfig config;
-  config.SetSdfString(RenamedWorld(_worldFile, _worldName));
+  catch (...)
   {
-    pybind11::gil_scoped_release release;
+    this->Destroy(true);
+    throw;
+  }
+}
+
+//////////////////////////////////////////////////
+example::Environment::~Environment()
+{
+  // The last reference may go on any thread, also while the interpreter
+  // exits: then the server is destroyed with the interpreter's lock held.
+  bool counted = true;
+  try
+  {
+    Simulator::Enter("close");
+  }
+  catch (const std::runtime_error &)
+  {
+    counted = false;
+  }
+  this->Destroy(counted);
+  if (counted)
+  {
+    Simulator::Leave();
+  }
+}
+
+//////////////////////////////////////////////////
+bool example::Environment::Create(const std::string &_worldFile)
+{
+  pybind11::gil_scoped_release release;
+  bool declared = false;
+  ignition::gazebo::ServerConfig config;
+  config.SetSdfString(
+      WorldFile::Renamed(_worldFile, this->worldName, declared));
+  // Two threads' servers would save and put back each other's handlers.
+  const std::lock_guard<std::mutex> lock(Simulator::Lock());
+  {
     // [snippet create]
     // Every Server's signal handler takes SIGINT and SIGTERM from the
     // interpreter: keep the interpreter's.
     const InterpreterSignals keep;
     this->server = std::make_unique<ignition::gazebo::Server>(config);
     // [snippet end]
-    this->AddActions();
   }
-  Live().insert(this);
+  Simulator::Created();
+  if (!declared)
+  {
+    this->AddProvider();
+  }
+  this->AddActions();
+  return declared;
 }
 
 //////////////////////////////////////////////////
 void example::Environment::AddActions()
 {
   // [snippet add-system]
-  // The example's system holds actions across a step() call's iterations;
-  // one paused iteration lets the physics system create its entities and
-  // fill the joints' state, which the system then records.
-  if (!this->server->AddSystem(this->actions).value_or(false) ||
-      !this->server->RunOnce(true) || !this->actions->Recorded())
+  // The example's system holds actions across a step() call's iterations.
+  // One paused iteration, the world's first, lets the physics system create
+  // its entities and fill the joints' state, which the system records.
+  if (!this->server->AddSystem(this->actions).value_or(false))
   {
     throw std::runtime_error("the example's system could not be added");
+  }
+  const BlockedSignals keep;
+  this->stepped = true;
+  if (!this->server->RunOnce(true) || !this->actions->Recorded())
+  {
+    throw std::runtime_error("the world's first iteration did not run");
   }
   // [snippet end]
   this->firstIteration = this->server->IterationCount().value_or(0);
 }
 
 //////////////////////////////////////////////////
-example::Environment::~Environment()
+void example::Environment::AddProvider()
 {
-  if (this->server)
+  // Added after the world loaded its systems, it leaves a world that
+  // declares none with the default systems.
+  static ignition::gazebo::SystemLoader *loader =
+      new ignition::gazebo::SystemLoader;
+  const auto element = std::make_shared<sdf::Element>();
+  element->SetName("plugin");
+  const auto provider =
+      loader->LoadPlugin(kProviderPath, WorldFile::kProvider, element);
+  if (!provider || !this->server->AddSystem(*provider).value_or(false))
   {
-    Live().erase(this);
-    pybind11::gil_scoped_release release;
-    this->server.reset();
+    throw std::runtime_error(kProviderPath +
+                             ": the ECMProvider system cannot be loaded");
   }
+}
+
+//////////////////////////////////////////////////
+void example::Environment::CheckStored(bool _declared) const
+{
+  // The registry is the observation module's to link, not this one's.
+  const bool stored = pybind11::module_::import("ecm_observation")
+                          .attr("has_world")(this->worldName)
+                          .cast<bool>();
+  if (stored)
+  {
+    return;
+  }
+  throw std::runtime_error(
+      "the registry does not hold the world \"" + this->worldName + "\": " +
+      (_declared ? "the world file declares the ECMProvider system, which "
+                   "did not load (the console says why; its folder, " +
+                       std::string(ECM_PROVIDER_DIR) +
+                       ", must be on IGN_GAZEBO_SYSTEM_PLUGIN_PATH)"
+                 : "the ECMProvider system added from " + kProviderPath +
+                       " did not store it"));
 }
 
 //////////////////////////////////////////////////
@@ -138,6 +208,13 @@ bool example::Environment::Closed() const
 }
 
 //////////////////////////////////////////////////
+bool example::Environment::BusyElsewhere() const
+{
+  return this->background || (this->stepper != std::thread::id() &&
+                              this->stepper != std::this_thread::get_id());
+}
+
+//////////////////////////////////////////////////
 void example::Environment::CheckIdle(const char *_call) const
 {
   if (!this->server)
@@ -145,7 +222,12 @@ void example::Environment::CheckIdle(const char *_call) const
     throw std::runtime_error(std::string(_call) +
                              ": the environment is closed");
   }
-  if (this->stepping || this->server->Running())
+  if (this->stepper != std::thread::id())
+  {
+    throw std::runtime_error(std::string(_call) +
+                             ": the environment is stepping");
+  }
+  if (this->background)
   {
     throw std::runtime_error(std::string(_call) +
                              ": the environment is running");
@@ -153,34 +235,48 @@ void example::Environment::CheckIdle(const char *_call) const
 }
 
 //////////////////////////////////////////////////
+bool example::Environment::FirstStep()
+{
+  // The physics system creates the world's collision detector in the first
+  // step, which counts itself a user of ODE.
+  const std::lock_guard<std::mutex> lock(Simulator::Lock());
+  this->stepped = true;
+  return this->server->Run(true, 1, false);
+}
+
+//////////////////////////////////////////////////
 uint64_t example::Environment::Step(uint64_t _steps)
 {
   this->CheckIdle("step");
-  this->stepping = true;
+  const Call call("step");
+  this->stopRequested = false;
+  this->stepper = std::this_thread::get_id();
   // Actions set before the call hold for all its steps, and none after.
   this->actions->BeginCall();
   struct Done
   {
-    bool &stepping;
+    std::thread::id &stepper;
     HeldActions &actions;
     ~Done()
     {
       this->actions.EndCall();
-      this->stepping = false;
+      this->stepper = std::thread::id();
     }
-  } done{this->stepping, *this->actions};
+  } done{this->stepper, *this->actions};
 
   // [snippet chunk]
-  for (uint64_t left = _steps; left > 0;)
+  for (uint64_t left = _steps; left > 0 && !this->stopRequested;)
   {
-    const uint64_t chunk = std::min(left, kChunkSteps);
+    const uint64_t chunk = this->stepped ? std::min(left, kChunkSteps) : 1;
     bool ran = false;
     {
       pybind11::gil_scoped_release release;
       // The signals wait for the end of the chunk, and no thread that the
-      // simulator starts meanwhile takes them.
-      const InterpreterSignals keep;
-      ran = this->server->Run(true, chunk, false);
+      // simulator starts meanwhile takes them. Only this thread's mask
+      // changes: other threads run and create servers meanwhile.
+      const BlockedSignals keep;
+      ran = this->stepped ? this->server->Run(true, chunk, false)
+                          : this->FirstStep();
     }
     if (!ran)
     {
@@ -202,63 +298,126 @@ uint64_t example::Environment::Step(uint64_t _steps)
 void example::Environment::Reset()
 {
   this->CheckIdle("reset");
+  const Call call("reset");
   {
     pybind11::gil_scoped_release release;
-    const InterpreterSignals keep;
+    const BlockedSignals keep;
     this->reset->Run(*this->server, *this->actions);
   }
   this->firstIteration = this->server->IterationCount().value_or(0);
 }
 
 //////////////////////////////////////////////////
+bool example::Environment::Stop()
+{
+  if (this->stepper == std::thread::id())
+  {
+    return false;
+  }
+  this->stopRequested = true;
+  return true;
+}
+
+//////////////////////////////////////////////////
 void example::Environment::Start()
 {
   this->CheckIdle("start");
-  // The server's run thread starts with the signals blocked.
-  const InterpreterSignals keep;
-  if (!this->server->Run(false, 0, false))
+  const Call call("start");
   {
-    throw std::runtime_error("start: the server did not run");
+    pybind11::gil_scoped_release release;
+    // The server's run thread starts with the signals blocked.
+    const BlockedSignals keep;
+    if ((!this->stepped && !this->FirstStep()) ||
+        !this->server->Run(false, 0, false))
+    {
+      throw std::runtime_error("start: the server did not run");
+    }
+    // The simulator loses a stop that comes before the world's runner has
+    // set its own running flag, and its destructor then waits for a run
+    // that never ends: return once the world runs, or the run is over.
+    while (this->server->Running() && !this->server->Running(0).value_or(false))
+    {
+      std::this_thread::yield();
+    }
   }
-  // The simulator loses a stop that comes before the world's runner has
-  // set its own running flag, and its destructor then waits for a run that
-  // never ends: return once the world runs, or the run is over.
-  while (this->server->Running() && !this->server->Running(0).value_or(false))
-  {
-    std::this_thread::yield();
-  }
+  this->background = true;
 }
 
 //////////////////////////////////////////////////
 void example::Environment::Close()
 {
-  if (this->stepping)
+  if (this->stepper != std::thread::id())
   {
     throw std::runtime_error("close: the environment is stepping");
   }
-  if (!this->server)
+  if (!this->reserved)
   {
     return;
   }
-  this->closedAt = this->Iterations();
-  this->closedTime = this->SimTime();
-  Live().erase(this);
-  // The server stops its run, if any, and joins its threads; its world's
-  // entry leaves the registry with the world's ECM.
-  pybind11::gil_scoped_release release;
-  this->server.reset();
+  const Call call("close");
+  this->Destroy(true);
+}
+
+//////////////////////////////////////////////////
+void example::Environment::Destroy(bool _release)
+{
+  if (!this->reserved)
+  {
+    return;
+  }
+  if (this->server)
+  {
+    this->closedAt = this->Iterations();
+    this->closedTime = this->SimTime();
+    std::unique_ptr<ignition::gazebo::Server> doomed = std::move(this->server);
+    this->background = false;
+    if (Simulator::Inherited())
+    {
+      // The server's threads ran in the parent: its destructor would wait
+      // for them for ever. The child leaves it as it is.
+      static_cast<void>(doomed.release());
+    }
+    else
+    {
+      // No holder of the simulator's lock waits for the interpreter's.
+      std::optional<pybind11::gil_scoped_release> release;
+      if (_release)
+      {
+        release.emplace();
+      }
+      // The server stops its run, if any, and joins its threads; its
+      // world's entry leaves the registry with the world's ECM, and its
+      // collision detector leaves ODE.
+      const std::lock_guard<std::mutex> lock(Simulator::Lock());
+      doomed.reset();
+    }
+  }
+  // The name is given back only now: a world of the same name created
+  // meanwhile would find this one still registered.
+  LiveWorlds::Release(this->worldName);
+  this->reserved = false;
 }
 
 //////////////////////////////////////////////////
 void example::Environment::CloseAll()
 {
-  // Close() erases from the set: take a copy first.
-  const std::unordered_set<Environment *> live = Live();
-  for (Environment *environment : live)
+  Simulator::Refuse();
+  for (Environment *environment : LiveWorlds::All())
   {
-    if (!environment->stepping)
-    {
-      environment->Close();
-    }
+    environment->Stop();
+  }
+  {
+    pybind11::gil_scoped_release release;
+    Simulator::Wait();
+  }
+  // Destroy() lets the interpreter's lock go: another thread may drop an
+  // environment meanwhile. Each is held while it is destroyed, and the
+  // list read afresh.
+  for (std::vector<Environment *> live = LiveWorlds::All(); !live.empty();
+       live = LiveWorlds::All())
+  {
+    const pybind11::object held =
+        pybind11::cast(live.front(), pybind11::return_value_policy::reference);
+    live.front()->Destroy(true);
   }
 }

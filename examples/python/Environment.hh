@@ -2,14 +2,16 @@
 /*
  * One environment of the Python binding: a world in an Ignition Gazebo 5
  * Server of its own, under a name of the environment's own, stepped from
- * the interpreter's thread.
+ * any of the interpreter's threads.
  */
 #ifndef EXAMPLES_PYTHON_ENVIRONMENT_HH_
 #define EXAMPLES_PYTHON_ENVIRONMENT_HH_
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <ignition/gazebo/Server.hh>
 
@@ -19,20 +21,27 @@
 namespace example
 {
   /// \brief A world in a Server of its own. Every call is made with the
-  /// interpreter's lock held; Step() lets it go while the world steps.
+  /// interpreter's lock held, from any thread; the constructor, Step() and
+  /// Close() let it go while the simulator works.
   class Environment
   {
   public:
-    /// \brief Create the server of a world file, the world renamed.
-    /// \param[in] _worldFile An SDF file with one world, which loads the
-    /// ECMProvider system.
+    /// \brief Create the server of a world file, the world renamed, and
+    /// make sure that the registry holds it.
+    /// \param[in] _worldFile An SDF file with one world, a regular file.
+    /// Where its world does not declare the ECMProvider system, the
+    /// environment adds it.
     /// \param[in] _worldName The name the world gets, under which the
-    /// registry then holds it; no other live environment may have it.
-    /// \throws std::invalid_argument when a live environment has the name,
-    /// std::runtime_error when the file holds no world.
+    /// registry then holds it, checked by WorldName; no other live
+    /// environment may have it or its topic name.
+    /// \throws std::invalid_argument when a live environment has the name
+    /// or the file is not a regular file, std::runtime_error when the file
+    /// holds no world, the registry does not hold the world once its server
+    /// is created, or the process may not use the simulator (Simulator).
     Environment(const std::string &_worldFile, const std::string &_worldName);
 
-    /// \brief Destroy the server, unless Close() did.
+    /// \brief Destroy the server, unless Close() did; leave it be in a
+    /// forked child.
     ~Environment();
 
     Environment(const Environment &) = delete;
@@ -56,19 +65,26 @@ namespace example
 
     /// \brief Step the world, blocking, in short chunks with the
     /// interpreter's lock released; after each chunk, run the interpreter's
-    /// signal handlers, so that Ctrl-C ends the steps with KeyboardInterrupt.
+    /// signal handlers, so that Ctrl-C ends the steps with KeyboardInterrupt,
+    /// and end early when Stop() was called.
     /// \param[in] _steps The number of steps.
     /// \return The iteration count after the steps.
     /// \throws pybind11::error_already_set when a signal handler raised,
-    /// std::runtime_error when the environment is closed or running.
+    /// std::runtime_error when the environment is closed, stepping or
+    /// running, or the process may not use the simulator.
     uint64_t Step(uint64_t _steps);
 
     /// \brief Put the world back as it was created, in the same server:
     /// time from zero, the models' poses, velocities and joints, and no
     /// model that was created since.
-    /// \throws std::runtime_error when the environment is closed or
-    /// running, or the world did not rewind.
+    /// \throws std::runtime_error when the environment is closed, stepping
+    /// or running, or the world did not rewind.
     void Reset();
+
+    /// \brief Ask a Step() under way, on any thread, to return at the end
+    /// of its chunk under way. A call while no Step() runs does nothing.
+    /// \return True when a Step() was under way.
+    bool Stop();
 
     /// \brief Step the world on the server's own thread, without end, until
     /// Close(). The world must not be read meanwhile.
@@ -77,22 +93,61 @@ namespace example
 
     /// \brief Stop and destroy the server; the registry then holds the
     /// world no more. Closing a closed environment does nothing.
-    /// \throws std::runtime_error during Step() on another thread.
+    /// \throws std::runtime_error during Step(), or when the process may
+    /// not use the simulator.
     void Close();
 
-    /// \brief Close every live environment: at the interpreter's exit,
-    /// before the registry and the simulator are torn down.
+    /// \brief Whether another thread must not use the world now: Step()
+    /// runs on another thread, or the world runs in the background.
+    /// \return True while either holds.
+    bool BusyElsewhere() const;
+
+    /// \brief Close every live environment at the interpreter's exit,
+    /// before the registry and the simulator are torn down: refuse new
+    /// calls, stop every Step() under way at its chunk, wait for the calls
+    /// under way, then destroy the servers.
     static void CloseAll();
 
   private:
-    /// \brief Add the example's system to the new server and let it record
-    /// the world.
-    /// \throws std::runtime_error when the server refuses it.
+    /// \brief Create the server, under the simulator's lock, with the
+    /// interpreter's lock released; add the provider where the world does
+    /// not declare it.
+    /// \param[in] _worldFile The world file, a regular file.
+    /// \return Whether the world declares the provider itself.
+    bool Create(const std::string &_worldFile);
+
+    /// \brief Add the example's system to the new server and take the
+    /// world's first iteration, paused, in which the physics system creates
+    /// its entities and the example's system records the world. Called
+    /// with the simulator's lock held.
+    /// \throws std::runtime_error when the server refuses the system.
     void AddActions();
+
+    /// \brief Add the ECMProvider system, by the path the module was built
+    /// with, to the world. Called with the interpreter's lock released.
+    void AddProvider();
+
+    /// \brief Fail unless the registry holds the world.
+    /// \param[in] _declared Whether the world declares the provider.
+    void CheckStored(bool _declared) const;
 
     /// \brief Fail unless the server is there and not running.
     /// \param[in] _call What the caller is about to do.
     void CheckIdle(const char *_call) const;
+
+    /// \brief Take the world's first step, under the simulator's lock.
+    /// Called with the interpreter's lock released.
+    /// \return Whether the server ran.
+    bool FirstStep();
+
+    /// \brief Destroy the server under the simulator's lock, then give the
+    /// name back; in a forked child, leave the server be. Does nothing once
+    /// closed.
+    /// \param[in] _release Whether to let the interpreter's lock go
+    /// meanwhile: only within a call that the interpreter's exit waits for,
+    /// or in the exit itself, since a thread that takes the lock back
+    /// after the exit began is ended on the spot.
+    void Destroy(bool _release);
 
     /// \brief The world's name.
     std::string worldName;
@@ -117,8 +172,20 @@ namespace example
     /// \brief The simulated time when the server was destroyed.
     double closedTime = 0.0;
 
-    /// \brief Whether Step() runs, with the interpreter's lock released.
-    bool stepping = false;
+    /// \brief Whether the environment holds its name in LiveWorlds.
+    bool reserved = false;
+
+    /// \brief Whether the world took its first step.
+    bool stepped = false;
+
+    /// \brief Whether Start() runs the world in the background.
+    bool background = false;
+
+    /// \brief The thread in Step(); the default id when none is.
+    std::thread::id stepper;
+
+    /// \brief Whether Stop() asked the Step() under way to return.
+    std::atomic<bool> stopRequested{false};
   };
 }  // namespace example
 

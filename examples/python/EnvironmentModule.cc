@@ -5,25 +5,34 @@
  */
 #include <pybind11/pybind11.h>
 
+#include <memory>
 #include <string>
 
-#include <ignition/common/Util.hh>
-
 #include "Environment.hh"
+#include "LiveWorlds.hh"
+#include "Simulator.hh"
+#include "SteppingApi.hh"
+#include "WorldName.hh"
 
 namespace
 {
   /// \brief Add the provider's folder, which the registry's package gave at
-  /// build time, after the folders the variable names already.
+  /// build time, after the folders the variable names already. Through
+  /// os.environ, which the process's environment follows: user code that
+  /// reads or extends os.environ keeps it.
   void FindProvider()
   {
-    const std::string variable = "IGN_GAZEBO_SYSTEM_PLUGIN_PATH";
-    std::string path;
-    ignition::common::env(variable, path);
-    ignition::common::setenv(variable, path.empty()
-                                           ? ECM_PROVIDER_DIR
-                                           : path + ":" + ECM_PROVIDER_DIR);
+    const pybind11::object environ =
+        pybind11::module_::import("os").attr("environ");
+    const char *variable = "IGN_GAZEBO_SYSTEM_PLUGIN_PATH";
+    const std::string path =
+        environ.attr("get")(variable, "").cast<std::string>();
+    environ[variable] =
+        path.empty() ? ECM_PROVIDER_DIR : path + ":" + ECM_PROVIDER_DIR;
   }
+
+  /// \brief What the other modules of the binding ask about a world.
+  const example::SteppingApi kSteppingApi{&example::LiveWorlds::Busy};
 }  // namespace
 
 PYBIND11_MODULE(ecm_environment, _module)
@@ -35,11 +44,23 @@ PYBIND11_MODULE(ecm_environment, _module)
       "Worlds of Ignition Gazebo 5, each in a server of its own, which the "
       "ECMProvider system stores in the registry under the world's name.";
   FindProvider();
+  example::Simulator::Load();
+  _module.add_object("_stepping_api",
+                     py::capsule(&kSteppingApi, example::kSteppingApiCapsule));
+  _module.attr("MAX_WORLD_NAME_BYTES") = example::WorldName::kMaxBytes;
 
   py::class_<Environment>(_module, "Environment")
-      .def(py::init<const std::string &, const std::string &>(),
+      .def(py::init(
+               [](const std::string &_worldFile, const py::handle &_worldName) {
+                 return std::make_unique<Environment>(
+                     _worldFile, example::WorldName::Checked(_worldName));
+               }),
            py::arg("world_file"), py::arg("world_name"),
-           "Create the server of world_file's world, renamed world_name.")
+           "Create the server of world_file's world, renamed world_name, "
+           "and make sure the registry holds it. The name is a non-empty "
+           "str of at most MAX_WORLD_NAME_BYTES UTF-8 bytes, without NUL or "
+           "white space at either end, whose topic form no live "
+           "environment's shares.")
       .def_property_readonly("world", &Environment::WorldName,
                              "The world's name.")
       .def_property_readonly("iterations", &Environment::Iterations,
@@ -53,11 +74,17 @@ PYBIND11_MODULE(ecm_environment, _module)
       .def("step", &Environment::Step, py::arg("steps"),
            "Step the world; the actions set since the last call hold for "
            "all its steps. Ctrl-C raises KeyboardInterrupt within a few "
-           "milliseconds. Returns the iteration count.")
+           "milliseconds, and stop() from another thread ends it early. "
+           "Returns the iteration count.")
       .def("reset", &Environment::Reset,
            "Put the world back as it was created, in the same server: "
            "time from zero, every model's pose, velocities and joints; the "
            "models created since are removed.")
+      .def("stop", &Environment::Stop,
+           "Make a step() under way on any thread return at the end of its "
+           "chunk, normally, with the iteration count reached. Returns True "
+           "when a step() was under way; otherwise does nothing and returns "
+           "False.")
       .def("start", &Environment::Start,
            "Step the world in the background until close(); do not read it "
            "meanwhile.")

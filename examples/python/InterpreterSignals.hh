@@ -10,6 +10,8 @@
 
 #include <signal.h>
 
+#include "BlockedSignals.hh"
+
 namespace example
 {
   /// \brief For its lifetime, holds SIGINT and SIGTERM back from the
@@ -17,7 +19,8 @@ namespace example
   /// handlers back, then lets the signals through again. A signal that came
   /// meanwhile is then delivered to the interpreter's handler. Threads
   /// started meanwhile keep the signals blocked, so that none lands on a
-  /// thread of the simulator's own.
+  /// thread of the simulator's own. The handlers are the process's: only
+  /// one thread at a time may hold one (Simulator::Lock()).
   class InterpreterSignals
   {
   public:
@@ -32,8 +35,8 @@ namespace example
     InterpreterSignals &operator=(const InterpreterSignals &) = delete;
 
   private:
-    /// \brief The calling thread's signal mask before the constructor.
-    sigset_t mask;
+    /// \brief The signals held back, until the handlers are back.
+    BlockedSignals blocked;
 
     /// \brief SIGINT's handler before the constructor.
     struct sigaction interrupt;

@@ -15,6 +15,7 @@
 
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
+#include "SteppingCheck.hh"
 #include "WorldAccess.hh"
 
 using example::WorldAccess;
@@ -22,17 +23,28 @@ using travine::plugins::gazebo::ECMSingleton;
 
 namespace
 {
-  /// \brief Reach a world for one call.
+  /// \brief Refuse the empty name, which the registry takes as "the one
+  /// world it holds", whichever that is.
   /// \param[in] _world The world's name.
-  /// \return The world, which may be missing.
-  /// \throws std::invalid_argument for the empty name, which the registry
-  /// takes as any world.
-  WorldAccess Access(const std::string &_world)
+  /// \throws std::invalid_argument for the empty name.
+  void CheckName(const std::string &_world)
   {
     if (_world.empty())
     {
-      throw std::invalid_argument("the world's name is empty");
+      throw std::invalid_argument("world is empty");
     }
+  }
+
+  /// \brief Reach a world for one call, on a thread that may use it.
+  /// \param[in] _world The world's name.
+  /// \param[in] _call The call, for the message of a refusal.
+  /// \return The world, which may be missing.
+  /// \throws std::invalid_argument for the empty name, std::runtime_error
+  /// while the world steps on another thread or in the background.
+  WorldAccess Access(const std::string &_world, const char *_call)
+  {
+    CheckName(_world);
+    example::SteppingCheck::Require(_world, _call);
     return WorldAccess(_world);
   }
 
@@ -59,7 +71,7 @@ namespace
     _module.def(
         "model_pose",
         [](const std::string &_world, const std::string &_model) {
-          const auto pose = Access(_world).ModelPose(_model);
+          const auto pose = Access(_world, "model_pose").ModelPose(_model);
           return pose ? py::object(Tuple(*pose)) : py::object(py::none());
         },
         py::arg("world"), py::arg("model"),
@@ -67,7 +79,8 @@ namespace
     _module.def(
         "model_velocity",
         [](const std::string &_world, const std::string &_model) {
-          const auto velocity = Access(_world).ModelVelocity(_model);
+          const auto velocity =
+              Access(_world, "model_velocity").ModelVelocity(_model);
           return velocity ? py::object(py::make_tuple(Tuple(velocity->first),
                                                       Tuple(velocity->second)))
                           : py::object(py::none());
@@ -80,14 +93,16 @@ namespace
         "joint_state",
         [](const std::string &_world, const std::string &_model,
            const std::string &_joint) {
-          return Access(_world).JointState(_model, _joint);
+          return Access(_world, "joint_state").JointState(_model, _joint);
         },
         py::arg("world"), py::arg("model"), py::arg("joint"),
         "(position, velocity) of the joint's first axis, or None; created "
         "where missing as model_velocity does.");
     _module.def(
         "world_manager",
-        [](const std::string &_world) { return Access(_world).Manager(); },
+        [](const std::string &_world) {
+          return Access(_world, "world_manager").Manager();
+        },
         py::arg("world"),
         "(address, entity count) of the world's manager, or None: a reset "
         "in place keeps the one and does not grow the other.");
@@ -103,7 +118,7 @@ namespace
         "set_model_pose",
         [](const std::string &_world, const std::string &_model,
            const WorldAccess::Pose &_pose) {
-          Access(_world).SetModelPose(_model, _pose);
+          Access(_world, "set_model_pose").SetModelPose(_model, _pose);
         },
         py::arg("world"), py::arg("model"), py::arg("pose"),
         "Move a top-level model to (x, y, z, roll, pitch, yaw) at the next "
@@ -113,7 +128,8 @@ namespace
         [](const std::string &_world, const std::string &_model,
            const WorldAccess::Vector &_linear,
            const WorldAccess::Vector &_angular) {
-          Access(_world).SetModelVelocity(_model, _linear, _angular);
+          Access(_world, "set_model_velocity")
+              .SetModelVelocity(_model, _linear, _angular);
         },
         py::arg("world"), py::arg("model"), py::arg("linear"),
         py::arg("angular") = zero,
@@ -124,7 +140,8 @@ namespace
         [](const std::string &_world, const std::string &_model,
            const std::string &_link, const WorldAccess::Vector &_force,
            const WorldAccess::Vector &_torque) {
-          Access(_world).ApplyLinkWrench(_model, _link, _force, _torque);
+          Access(_world, "apply_link_wrench")
+              .ApplyLinkWrench(_model, _link, _force, _torque);
         },
         py::arg("world"), py::arg("model"), py::arg("link"), py::arg("force"),
         py::arg("torque") = zero,
@@ -134,7 +151,8 @@ namespace
         "set_joint_force",
         [](const std::string &_world, const std::string &_model,
            const std::string &_joint, double _force) {
-          Access(_world).SetJointForce(_model, _joint, _force);
+          Access(_world, "set_joint_force")
+              .SetJointForce(_model, _joint, _force);
         },
         py::arg("world"), py::arg("model"), py::arg("joint"), py::arg("force"),
         "Drive the joint's first axis with a force or torque at every step "
@@ -143,7 +161,8 @@ namespace
         "set_joint_velocity",
         [](const std::string &_world, const std::string &_model,
            const std::string &_joint, double _velocity) {
-          Access(_world).SetJointVelocity(_model, _joint, _velocity);
+          Access(_world, "set_joint_velocity")
+              .SetJointVelocity(_model, _joint, _velocity);
         },
         py::arg("world"), py::arg("model"), py::arg("joint"),
         py::arg("velocity"),
@@ -153,7 +172,8 @@ namespace
         "reset_joint",
         [](const std::string &_world, const std::string &_model,
            const std::string &_joint, double _position, double _velocity) {
-          Access(_world).ResetJoint(_model, _joint, _position, _velocity);
+          Access(_world, "reset_joint")
+              .ResetJoint(_model, _joint, _position, _velocity);
         },
         py::arg("world"), py::arg("model"), py::arg("joint"),
         py::arg("position"), py::arg("velocity") = 0.0,
@@ -188,6 +208,7 @@ PYBIND11_MODULE(ecm_observation, _module)
   _module.def(
       "has_world",
       [](const std::string &_world) {
+        CheckName(_world);
         return ECMSingleton::Instance().hasWorld(_world);
       },
       py::arg("world"), "Whether the registry holds the world.");

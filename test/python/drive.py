@@ -1,13 +1,21 @@
 # SPDX-License-Identifier: Apache-2.0
-"""drive.py CASE WORLD_FILE [SCRIPT]: runs the Python example's scripts in
+"""drive.py CASE WORLD_FILE [ARGUMENT]: runs the Python example's scripts in
 child interpreters and checks what they print and their exit status.
 
   registry                 registry_test.py: what the registry holds
+  threads                  threads_test.py: environments on several threads
+  names MARKER             names_test.py: names, world files, the provider
   actions|reset|push_box   actions_test.py, reset_test.py, push_box_test.py:
                            commands, resets in place, the Gymnasium-style task
   example SCRIPT           the example's script: episodes, two environments
-  during|between|after     interrupted.py, sent SIGINT once it waits
+  during|between|after|created
+                           interrupted.py, sent SIGINT once it waits
   exits                    left_running.py, 50 times, 4 at once: each exits 0
+  daemon                   exiting.py daemon, 20 times, 4 at once: each
+                           exits 0 while a daemon thread steps
+  workers                  exiting.py workers: SIGINT in join(), then in the
+                           interpreter's wait for the workers; exits 0
+  forked                   forked.py: multiprocessing children after a server
 
 A child's transport stays on this machine, in a partition of its own. No
 verdict waits for a time: each waits for a line or for the child's exit.
@@ -58,23 +66,28 @@ def example(world_file, script):
             r"^both closed: registry holds \[\]$"])
 
 
-def unit(case, world_file):
-    """Run CASE_test.py, a unittest script, which must end with OK."""
-    child = start([os.path.join(HERE, f"{case}_test.py"), world_file],
-                  f"python-{case}")
+def unittest_script(script, args, partition):
+    """Run a unittest script; fail unless it ends with OK."""
+    child = start([os.path.join(HERE, script)] + args, partition)
     output, _ = child.communicate()
+    # A test that needs what this machine lacks (Gymnasium) is skipped.
     expect(output, child.returncode, [r"^OK( \(skipped=\d+\))?$"])
+
+
+def read_until(child, prefix):
+    """Read the child's lines until one starts with prefix, or its end."""
+    output = ""
+    while True:
+        line = child.stdout.readline()
+        output += line
+        if not line or line.startswith(prefix):
+            return output
 
 
 def interrupt(world_file, mode):
     child = start([os.path.join(HERE, "interrupted.py"), world_file, mode],
                   f"python-{mode}")
-    output = ""
-    while not output.endswith(f"waiting for SIGINT {mode}\n"):
-        line = child.stdout.readline()
-        if not line:
-            break
-        output += line
+    output = read_until(child, f"waiting for SIGINT {mode}")
     child.send_signal(signal.SIGINT)
     rest, _ = child.communicate()
     registered = "False" if mode == "after" else "True"
@@ -83,18 +96,51 @@ def interrupt(world_file, mode):
             r"^closed; registered: False$"])
 
 
-def exits(world_file, runs=50, parallel=4):
-    script = os.path.join(HERE, "left_running.py")
+def workers(world_file):
+    child = start([os.path.join(HERE, "exiting.py"), world_file, "workers"],
+                  "python-workers")
+    output = ""
+    for line in ("waiting for SIGINT", "waiting for the workers"):
+        output += read_until(child, line)
+        child.send_signal(signal.SIGINT)
+    rest, _ = child.communicate()
+    expect(output + rest, child.returncode,
+           [r"^KeyboardInterrupt in join\(\)$", r"^waiting for the workers$"])
+
+
+def forked(world_file):
+    child = start([os.path.join(HERE, "forked.py"), world_file],
+                  "python-forked")
+    output, _ = child.communicate()
+    calls = ["step", "close", "start"]
+    expect(output, child.returncode,
+           [rf"^fork child, open in the parent, {call} of the inherited"
+            r" environment: RuntimeError naming spawn$" for call in calls] +
+           [rf"^fork child, {state} in the parent, {what}:"
+            r" RuntimeError naming spawn$"
+            for state in ("open", "closed")
+            for what in ("read of the inherited world", "new environment")] +
+           [r"^fork child, open in the parent, exit status 0$",
+            r"^fork child, closed in the parent, exit status 0$",
+            r"^os.fork child exit status 0$",
+            r"^spawn child: z = 1\.45\d, exit status 0$",
+            r"^parent done$"])
+
+
+def exits(world_file, script="left_running.py", args=(), line="left running",
+          runs=50, parallel=4):
+    script = os.path.join(HERE, script)
 
     def run(index):
-        child = start([script, world_file], f"python-exits-{index}")
+        child = start([script, world_file] + list(args),
+                      f"python-exits-{index}")
         output, _ = child.communicate()
         return child.returncode, output
 
     with concurrent.futures.ThreadPoolExecutor(parallel) as pool:
         results = list(pool.map(run, range(runs)))
     failed = [(status, output) for status, output in results
-              if status != 0 or "left running" not in output]
+              if status != 0 or line not in output]
     for status, output in failed:
         print(f"--- exit status {status}:\n{output}")
     print(f"{runs - len(failed)} of {runs} runs exited 0")
@@ -104,14 +150,28 @@ def exits(world_file, runs=50, parallel=4):
 
 def main():
     case, world_file = sys.argv[1:3]
-    if case in ("registry", "actions", "reset", "push_box"):
-        unit(case, world_file)
+    if case == "registry":
+        unittest_script("registry_test.py", [world_file], "python-registry")
+    elif case == "threads":
+        unittest_script("threads_test.py", [world_file], "python-threads")
+    elif case == "names":
+        unittest_script("names_test.py", [world_file, sys.argv[3]],
+                        "python-names")
+    elif case in ("actions", "reset", "push_box"):
+        unittest_script(f"{case}_test.py", [world_file], f"python-{case}")
     elif case == "example":
         example(world_file, sys.argv[3])
-    elif case in ("during", "between", "after"):
+    elif case in ("during", "between", "after", "created"):
         interrupt(world_file, case)
     elif case == "exits":
         exits(world_file)
+    elif case == "daemon":
+        exits(world_file, "exiting.py", ["daemon"],
+              "exiting while a daemon thread steps", runs=20)
+    elif case == "workers":
+        workers(world_file)
+    elif case == "forked":
+        forked(world_file)
     else:
         sys.exit(f"unknown case {case}")
 
