@@ -47,6 +47,20 @@ namespace
     });
   }
 
+  /// \brief Whether any entity has a component.
+  /// \param[in] _ecm The world's manager.
+  /// \return True when one has.
+  template<typename Component>
+  bool HasAny(const EntityComponentManager &_ecm)
+  {
+    bool any = false;
+    _ecm.Each<Component>([&](const Entity &, const Component *) {
+      any = true;
+      return false;
+    });
+    return any;
+  }
+
   /// \brief Set the values taken again, where the entity still has the
   /// command.
   /// \param[in] _ecm The world's manager.
@@ -104,6 +118,10 @@ namespace example
     /// \brief What the next PreUpdate does.
     Next next = Next::kTake;
 
+    /// \brief Whether the call's first iteration had a pose or model
+    /// velocity command, to remove after it.
+    bool oneShot = false;
+
     /// \brief The wrenches taken, cleared by the physics system each step.
     Held<components::ExternalWorldWrenchCmd> wrenches;
 
@@ -152,6 +170,9 @@ void example::HeldActions::PreUpdate(const ignition::gazebo::UpdateInfo &,
   switch (data.next)
   {
     case HeldActionsPrivate::Next::kTake:
+      data.oneShot = HasAny<components::WorldPoseCmd>(_ecm) ||
+                     HasAny<components::LinearVelocityCmd>(_ecm) ||
+                     HasAny<components::AngularVelocityCmd>(_ecm);
       Take<components::ExternalWorldWrenchCmd>(_ecm, data.wrenches);
       Take<components::JointForceCmd>(_ecm, data.forces);
       Take<components::JointVelocityCmd>(_ecm, data.velocities);
@@ -160,9 +181,13 @@ void example::HeldActions::PreUpdate(const ignition::gazebo::UpdateInfo &,
     case HeldActionsPrivate::Next::kReapply:
       // The pose and model velocity commands acted once: the physics system
       // would apply the pose again, and hold a zeroed velocity.
-      RemoveAll<components::WorldPoseCmd>(_ecm);
-      RemoveAll<components::LinearVelocityCmd>(_ecm);
-      RemoveAll<components::AngularVelocityCmd>(_ecm);
+      if (data.oneShot)
+      {
+        RemoveAll<components::WorldPoseCmd>(_ecm);
+        RemoveAll<components::LinearVelocityCmd>(_ecm);
+        RemoveAll<components::AngularVelocityCmd>(_ecm);
+        data.oneShot = false;
+      }
       Reapply<components::ExternalWorldWrenchCmd>(_ecm, data.wrenches);
       Reapply<components::JointForceCmd>(_ecm, data.forces);
       Reapply<components::JointVelocityCmd>(_ecm, data.velocities);
