@@ -38,7 +38,7 @@ namespace
   /// \param[in] _ecm The world's manager.
   /// \param[out] _held The values.
   template<typename Component>
-  void Take(const EntityComponentManager &_ecm, Held<Component> &_held)
+  void Take(EntityComponentManager &_ecm, Held<Component> &_held)
   {
     _held.clear();
     _ecm.Each<Component>([&](const Entity &_entity, const Component *_cmd) {
@@ -47,11 +47,13 @@ namespace
     });
   }
 
-  /// \brief Whether any entity has a component.
+  /// \brief Whether any entity has a component. The manager is not const:
+  /// here, 5.4.0's const Each() was seen to miss a component type that no
+  /// view held yet.
   /// \param[in] _ecm The world's manager.
   /// \return True when one has.
   template<typename Component>
-  bool HasAny(const EntityComponentManager &_ecm)
+  bool HasAny(EntityComponentManager &_ecm)
   {
     bool any = false;
     _ecm.Each<Component>([&](const Entity &, const Component *) {

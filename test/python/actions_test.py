@@ -53,23 +53,27 @@ class CommandTest(unittest.TestCase):
         (vx, _, vz1), _ = obs.model_velocity("commands", "box")
         self.assertAlmostEqual(vx, 1.0, delta=1e-9)
         self.assertAlmostEqual(vz1, 2.0 - G * DT, delta=1e-9)
-        # A zeroed command left in place would hold the box still.
-        self.env.step(1)
+        # Within one call too, it acts at the first step only: 5.4.0 leaves a
+        # zeroed command, which would hold the box still.
+        obs.set_model_velocity("commands", "box", (1.0, 0.0, 2.0))
+        self.env.step(2)
         (vx, _, vz2), _ = obs.model_velocity("commands", "box")
         self.assertAlmostEqual(vx, 1.0, delta=1e-9)
-        self.assertAlmostEqual(vz2 - vz1, -G * DT, delta=1e-9)
+        self.assertAlmostEqual(vz2, 2.0 - 2 * G * DT, delta=1e-9)
 
     def test_pose_command_moves_the_box_once(self):
         obs.set_model_pose("commands", "box", (2.0, 0.0, 3.0, 0.0, 0.0, 0.0))
         self.env.step(1)
         x, _, z1 = obs.model_pose("commands", "box")[:3]
         self.assertAlmostEqual(x, 2.0, delta=1e-9)
-        self.assertAlmostEqual(z1, 3.0, delta=0.01)
-        # Acting twice would put it back at 3 m; it falls on instead.
-        self.env.step(10)
-        z2 = obs.model_pose("commands", "box")[2]
-        self.assertLess(z2, z1)
-        self.assertAlmostEqual(z2 - z1, vz("commands") * 10 * DT, delta=1e-3)
+        self.assertAlmostEqual(z1, 3.0 + vz("commands") * DT, delta=1e-9)
+        # Within one call too, it acts at the first step only: 5.4.0 removes
+        # it one step late, and would put the box back at the second.
+        obs.set_model_pose("commands", "box", (2.0, 0.0, 3.0, 0.0, 0.0, 0.0))
+        self.env.step(2)
+        v2 = vz("commands")
+        self.assertAlmostEqual(obs.model_pose("commands", "box")[2],
+                               3.0 + (2 * v2 + G * DT) * DT, delta=1e-9)
 
 
 class JointTest(unittest.TestCase):
