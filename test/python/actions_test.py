@@ -67,8 +67,8 @@ class CommandTest(unittest.TestCase):
         x, _, z1 = obs.model_pose("commands", "box")[:3]
         self.assertAlmostEqual(x, 2.0, delta=1e-9)
         self.assertAlmostEqual(z1, 3.0 + vz("commands") * DT, delta=1e-9)
-        # Within one call too, it acts at the first step only: 5.4.0 removes
-        # it one step late, and would put the box back at the second.
+        # Within one call too, it acts at the first step only, though 5.4.0
+        # removes it one step late.
         obs.set_model_pose("commands", "box", (2.0, 0.0, 3.0, 0.0, 0.0, 0.0))
         self.env.step(2)
         v2 = vz("commands")
