@@ -8,7 +8,6 @@ import os
 import sys
 import unittest
 
-import ecm_environment
 import ecm_observation as obs
 from ecm_environment import Environment
 
@@ -194,8 +193,6 @@ class RefusalTest(unittest.TestCase):
         with self.assertRaises(ValueError):
             obs.model_pose("", "pendulum")
 
-    @unittest.skipUnless(hasattr(ecm_environment, "_stepping_api"),
-                         "needs the environment module's stepping check")
     def test_a_world_stepping_in_the_background_is_refused(self):
         with Environment(BOX, "background") as env:
             env.start()
