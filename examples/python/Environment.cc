@@ -101,7 +101,7 @@ bool example::Environment::Create(const std::string &_worldFile)
   bool declared = false;
   ignition::gazebo::ServerConfig config;
   config.SetSdfString(
-      WorldFile::Renamed(_worldFile, this->worldName, declared));
+      WorldFile::Renamed(_worldFile, this->worldName, declared, this->meshes));
   // Two threads' servers would save and put back each other's handlers.
   const std::lock_guard<std::mutex> lock(Simulator::Lock());
   {
@@ -245,6 +245,17 @@ bool example::Environment::FirstStep()
 }
 
 //////////////////////////////////////////////////
+bool example::Environment::RunChunk(uint64_t _steps)
+{
+  std::unique_lock<std::mutex> lock(Simulator::MeshLock(), std::defer_lock);
+  if (this->meshes)
+  {
+    lock.lock();
+  }
+  return this->server->Run(true, _steps, false);
+}
+
+//////////////////////////////////////////////////
 uint64_t example::Environment::Step(uint64_t _steps)
 {
   this->CheckIdle("step");
@@ -275,8 +286,7 @@ uint64_t example::Environment::Step(uint64_t _steps)
       // simulator starts meanwhile takes them. Only this thread's mask
       // changes: other threads run and create servers meanwhile.
       const BlockedSignals keep;
-      ran = this->stepped ? this->server->Run(true, chunk, false)
-                          : this->FirstStep();
+      ran = this->stepped ? this->RunChunk(chunk) : this->FirstStep();
     }
     if (!ran)
     {

@@ -140,6 +140,13 @@ namespace example
     /// \return Whether the server ran.
     bool FirstStep();
 
+    /// \brief Run a chunk of steps, holding Simulator::MeshLock() for a
+    /// world with mesh collisions. Called with the interpreter's lock
+    /// released.
+    /// \param[in] _steps The chunk's steps.
+    /// \return Whether the server ran.
+    bool RunChunk(uint64_t _steps);
+
     /// \brief Destroy the server under the simulator's lock, then give the
     /// name back; in a forked child, leave the server be. Does nothing once
     /// closed.
@@ -174,6 +181,10 @@ namespace example
 
     /// \brief Whether the environment holds its name in LiveWorlds.
     bool reserved = false;
+
+    /// \brief Whether a collision of the world has a mesh: its chunks
+    /// hold Simulator::MeshLock().
+    bool meshes = false;
 
     /// \brief Whether the world took its first step.
     bool stepped = false;

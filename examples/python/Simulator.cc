@@ -78,6 +78,13 @@ std::mutex &example::Simulator::Lock()
 }
 
 //////////////////////////////////////////////////
+std::mutex &example::Simulator::MeshLock()
+{
+  static std::mutex *lock = new std::mutex;
+  return *lock;
+}
+
+//////////////////////////////////////////////////
 void example::Simulator::Created()
 {
   if (creator == 0)

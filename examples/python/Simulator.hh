@@ -28,6 +28,13 @@ namespace example
     /// \return The lock.
     static std::mutex &Lock();
 
+    /// \brief The lock held around every chunk of a world with mesh
+    /// collisions: Debian's ODE keeps one cache for every thread's mesh
+    /// collisions (it is built without ODE_EXT_mt_collisions), and two
+    /// such worlds stepping at once abort the process.
+    /// \return The lock.
+    static std::mutex &MeshLock();
+
     /// \brief Record that this process created a server: a process forked
     /// from it may not use the simulator (its threads are not in the
     /// fork).

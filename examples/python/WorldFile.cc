@@ -61,6 +61,25 @@ namespace
     }
     return false;
   }
+
+  /// \brief Whether a collision within an element has a mesh.
+  /// \param[in] _element The element.
+  /// \param[in] _inCollision Whether the element is within a collision.
+  /// \return True at the first mesh found.
+  bool HasMeshCollision(const sdf::ElementPtr &_element, bool _inCollision)
+  {
+    for (sdf::ElementPtr child = _element->GetFirstElement(); child;
+         child = child->GetNextElement())
+    {
+      const bool inCollision = _inCollision || child->GetName() == "collision";
+      if ((inCollision && child->GetName() == "mesh") ||
+          HasMeshCollision(child, inCollision))
+      {
+        return true;
+      }
+    }
+    return false;
+  }
 }  // namespace
 
 //////////////////////////////////////////////////
@@ -81,7 +100,7 @@ void example::WorldFile::CheckRegular(const std::string &_path)
 //////////////////////////////////////////////////
 std::string example::WorldFile::Renamed(const std::string &_path,
                                         const std::string &_name,
-                                        bool &_namesProvider)
+                                        bool &_namesProvider, bool &_meshes)
 {
   sdf::Root root;
   const sdf::Errors errors = root.Load(_path);
@@ -94,6 +113,7 @@ std::string example::WorldFile::Renamed(const std::string &_path,
         (errors.empty() ? "no world" : errors.front().Message()));
   }
   _namesProvider = DeclaresProvider(world);
+  _meshes = HasMeshCollision(world, false);
   // The value is written as it is held, and read back with the entities
   // resolved: the world gets the literal name.
   world->GetAttribute("name")->SetFromString(Escaped(_name));

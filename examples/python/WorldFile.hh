@@ -31,10 +31,12 @@ namespace example
     /// \param[in] _name The world's new name, checked by WorldName.
     /// \param[out] _namesProvider Whether the world declares the
     /// ECMProvider system itself.
+    /// \param[out] _meshes Whether a collision of the world has a mesh.
     /// \return The SDF document.
     /// \throws std::runtime_error when the file holds no world.
     static std::string Renamed(const std::string &_path,
-                               const std::string &_name, bool &_namesProvider);
+                               const std::string &_name, bool &_namesProvider,
+                               bool &_meshes);
   };
 }  // namespace example
 

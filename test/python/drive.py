@@ -4,6 +4,8 @@ child interpreters and checks what they print and their exit status.
 
   registry                 registry_test.py: what the registry holds
   threads                  threads_test.py: environments on several threads
+  first-steps              first_steps.py, 10 times, 2 at once: each prints
+                           "round done" and exits 0
   names MARKER             names_test.py: names, world files, the provider
   actions|reset|push_box   actions_test.py, reset_test.py, push_box_test.py:
                            commands, resets in place, the Gymnasium-style task
@@ -165,6 +167,9 @@ def main():
         interrupt(world_file, case)
     elif case == "exits":
         exits(world_file)
+    elif case == "first-steps":
+        exits(world_file, "first_steps.py", [], "round done", runs=10,
+              parallel=2)
     elif case == "daemon":
         exits(world_file, "exiting.py", ["daemon"],
               "exiting while a daemon thread steps", runs=20)

@@ -23,14 +23,18 @@ PROVIDER = ('<plugin filename="ECMProvider"\n'
             '            name="travine::plugins::gazebo::ECMProvider"/>')
 PHYSICS = ('<plugin filename="ignition-gazebo-physics-system"\n'
            '            name="ignition::gazebo::systems::Physics"/>')
-LIMIT = ecm_environment.MAX_WORLD_NAME_BYTES
+# The documented limit of a name, in UTF-8 bytes.
+LIMIT = 1024
 
 
 def marker_loaded():
+    """Whether the marker was loaded since the last call."""
     # The library's setenv() is not in os.environ's copy.
-    getenv = ctypes.CDLL(None).getenv
-    getenv.restype = ctypes.c_char_p
-    return getenv(b"ECM_MARKER_LOADED") is not None
+    libc = ctypes.CDLL(None)
+    libc.getenv.restype = ctypes.c_char_p
+    loaded = libc.getenv(b"ECM_MARKER_LOADED") is not None
+    libc.unsetenv(b"ECM_MARKER_LOADED")
+    return loaded
 
 
 def box_z(world):
@@ -64,6 +68,10 @@ class NamesTest(unittest.TestCase):
                     env.step(100)
                     self.assertAlmostEqual(box_z(name), 1.451, delta=0.01)
                 self.assertFalse(marker_loaded())
+
+    def test_the_module_states_the_limit(self):
+        self.assertEqual(
+            getattr(ecm_environment, "MAX_WORLD_NAME_BYTES", None), LIMIT)
 
     def test_a_name_served_as_a_live_one_is_refused(self):
         with Environment(WORLD_FILE, "a b"):
@@ -121,19 +129,24 @@ class ProviderTest(unittest.TestCase):
                 self.assertAlmostEqual(box_z("added"), 1.451, delta=0.01)
 
     def test_the_provider_folder_is_in_os_environ(self):
-        folders = os.environ["IGN_GAZEBO_SYSTEM_PLUGIN_PATH"].split(":")
+        folders = os.environ.get("IGN_GAZEBO_SYSTEM_PLUGIN_PATH",
+                                 "").split(":")
         self.assertTrue(any(os.path.isfile(os.path.join(f,
                                                         "libECMProvider.so"))
                             for f in folders), folders)
 
     def test_a_provider_that_does_not_load_fails_the_constructor(self):
-        saved = os.environ["IGN_GAZEBO_SYSTEM_PLUGIN_PATH"]
+        # User code that sets the variable drops the module's folder.
+        saved = os.environ.get("IGN_GAZEBO_SYSTEM_PLUGIN_PATH")
         os.environ["IGN_GAZEBO_SYSTEM_PLUGIN_PATH"] = "/nonexistent"
         try:
             with self.assertRaisesRegex(RuntimeError, "ECMProvider"):
                 Environment(WORLD_FILE, "unloaded")
         finally:
-            os.environ["IGN_GAZEBO_SYSTEM_PLUGIN_PATH"] = saved
+            if saved is None:
+                del os.environ["IGN_GAZEBO_SYSTEM_PLUGIN_PATH"]
+            else:
+                os.environ["IGN_GAZEBO_SYSTEM_PLUGIN_PATH"] = saved
         self.assertEqual(world_names(), [])
         Environment(WORLD_FILE, "unloaded").close()
 

@@ -1,12 +1,16 @@
 # SPDX-License-Identifier: Apache-2.0
 """threads_test.py WORLD_FILE: environments created, stepped, stopped and
-closed from several threads at once. Each race is run for ROUNDS rounds in
-one process, as often as a run on 2 cores needs to show it: ODE's
-initialisation and tear-down (every round's servers are new), a name taken
-by two threads, a world read during another thread's step. No verdict
-waits for a time: threads meet at barriers, and a thread that waits for
-another's step waits for its iteration count or for its end."""
+closed from several threads at once (first_steps.py has the first steps,
+each in a process of its own). Each race runs for ROUNDS rounds in one
+process: a close during a first step, creations and closes, one name taken
+by two threads (both got it, in every round seen); and a world read,
+stepped and closed during another thread's step. No verdict waits for a
+time: threads meet at barriers, and a thread that waits for another's step
+waits for its iteration count or for its end."""
+import os
+import pathlib
 import sys
+import tempfile
 import threading
 import unittest
 
@@ -44,36 +48,72 @@ def box_z(world):
     return model_pose(world, "box")[2]
 
 
+# A unit cube as a mesh, each face's normal given.
+CUBE = "\n".join(
+    [f"v {x} {y} {z}" for z in (-0.5, 0.5) for y, x in
+     ((-0.5, -0.5), (-0.5, 0.5), (0.5, 0.5), (0.5, -0.5))] +
+    [f"vn {n}" for n in ("0 0 -1", "0 0 1", "0 -1 0", "1 0 0", "0 1 0",
+                         "-1 0 0") for _ in range(2)] +
+    [f"f {a}//{i + 1} {b}//{i + 1} {c}//{i + 1}" for i, (a, b, c) in
+     enumerate([(1, 3, 2), (1, 4, 3), (5, 6, 7), (5, 7, 8), (1, 2, 6),
+                (1, 6, 5), (2, 3, 7), (2, 7, 6), (3, 4, 8), (3, 8, 7),
+                (4, 1, 5), (4, 5, 8)])]) + "\n"
+
+
+def mesh_world(folder):
+    """The world file with the box's collision a mesh; returns its path.
+    The mesh is named by its absolute path: the server reads the world
+    from a string, with no folder to resolve a relative one against."""
+    mesh = os.path.join(folder, "cube.obj")
+    pathlib.Path(mesh).write_text(CUBE)
+    text = pathlib.Path(WORLD_FILE).read_text()
+    box = "<box>\n              <size>1 1 1</size>\n            </box>"
+    assert box in text
+    path = os.path.join(folder, "mesh_box.sdf")
+    pathlib.Path(path).write_text(
+        text.replace(box, f"<mesh><uri>{mesh}</uri></mesh>"))
+    return path
+
+
 class ThreadsTest(unittest.TestCase):
     def assertNoErrors(self, results, round_):
         errors = [r for r in results if isinstance(r, Exception)]
         self.assertEqual(errors, [], f"round {round_}")
 
-    def test_first_steps_and_closes_race_nothing(self):
-        # Each case: the calls made at once in one round, given the
-        # round's environments, and what must hold after.
-        def first_steps(envs):
-            return [lambda e=e: e.step(1) for e in envs]
+    def test_a_close_during_a_first_step(self):
+        # A guard of the lock that covers destruction and first steps: not
+        # seen to fail without it (240 rounds).
+        env = Environment(WORLD_FILE, "first_0")
+        env.step(1)
+        for round_ in range(ROUNDS):
+            fresh = Environment(WORLD_FILE, f"first_{round_ + 1}")
+            self.assertNoErrors(at_once([env.close, lambda: fresh.step(1)]),
+                                round_)
+            fresh.step(99)
+            self.assertAlmostEqual(box_z(fresh.world), 1.5 - 4.9 * 0.1 ** 2,
+                                   delta=0.01)
+            env = fresh
+        env.close()
 
-        def close_while_first_step(envs):
-            envs[0].step(1)
-            return [envs[0].close, lambda: envs[1].step(1)]
-
-        cases = [("four first steps", THREADS, first_steps),
-                 ("a close during a first step", 2, close_while_first_step)]
-        for name, count, calls in cases:
-            with self.subTest(name):
-                for round_ in range(ROUNDS):
-                    envs = [Environment(WORLD_FILE, f"first_{i}")
-                            for i in range(count)]
-                    self.assertNoErrors(at_once(calls(envs)), round_)
-                    for env in envs:
-                        if not env.closed:
-                            env.step(99)
-                            self.assertAlmostEqual(box_z(env.world),
-                                                   1.5 - 4.9 * 0.1 ** 2,
-                                                   delta=0.01)
-                        env.close()
+    def test_worlds_with_meshes_step_on_four_threads(self):
+        # ODE's one mesh collision cache: without the lock, the four
+        # worlds came to rest at different heights in 3 of 3 runs (and
+        # with a mesh ground too, 5 of 5 runs crashed).
+        with tempfile.TemporaryDirectory() as folder:
+            world_file = mesh_world(folder)
+            envs = [Environment(world_file, f"mesh_{i}")
+                    for i in range(THREADS)]
+            for env in envs:
+                env.step(1)
+            for round_ in range(3):
+                self.assertNoErrors(
+                    at_once([lambda e=e: e.step(1000) for e in envs]),
+                    round_)
+            heights = {round(box_z(e.world), 6) for e in envs}
+            self.assertEqual(len(heights), 1, "the same world, alike")
+            self.assertAlmostEqual(heights.pop(), 0.5, delta=0.01)
+            for env in envs:
+                env.close()
 
     def test_creations_and_closes_from_threads(self):
         for round_ in range(ROUNDS):
