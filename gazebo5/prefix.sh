@@ -1,48 +1,54 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Sourced by build.sh (and by its tests): the prefix it installs into,
-# what it keeps there, and the removal of an earlier install.
+# Sourced by build.sh (and by its tests): the prefix it installs into, its
+# claim on it, and what it keeps there.
 #
-# Beside the build key, in PREFIX/share/, the script keeps the manifest of
-# its last install (the install_manifest.txt of cmake --install) and the
-# list of the folders that install created, PREFIX itself among them when
-# it did not exist before:
+# The recipe installs only into a prefix of its own: one it creates, or an
+# empty folder, which it then marks as its own with the folder
+# PREFIX/.ignition-gazebo5-recipe. That folder holds the mark (file
+# "owner"), the build key of the install ("key") and the list of the
+# files it installed ("files"), which a reuse checks. A new install, and
+# the removal, delete everything in the prefix: nothing else can be there.
 #
 #   gazebo5_prefix PATH [WIPED...]
 #                             prints PATH resolved, its links and its ".",
 #                             ".." and "//" gone, the one spelling the
 #                             script uses; or, saying why, refuses (status
-#                             1) a PATH that is empty, relative, holds a
-#                             line break, is the root folder or a file, or
-#                             lies in one of the folders WIPED that the
-#                             script empties before it builds
-#   gazebo5_records PREFIX    prints the three records' paths: the key,
-#                             the manifest and the list of created folders
-#   gazebo5_snapshot PREFIX FILE
-#                             writes into FILE every path in PREFIX (and
-#                             PREFIX), before an install; unless FILE
-#                             holds one of PREFIX already, left by an
-#                             install cut short, whose files and folders
-#                             are then the script's too
-#   gazebo5_record PREFIX SNAPSHOT MANIFEST
-#                             after an install, keeps MANIFEST and lists
-#                             the folders that are not in SNAPSHOT, then
-#                             removes SNAPSHOT; names on stderr the files
-#                             the install replaced that were there before
-#                             it, someone else's
+#                             1) a PATH that is empty, relative, is the
+#                             root folder or a file, lies in one of the
+#                             folders WIPED that the script empties before
+#                             it builds, or whose resolved name holds a
+#                             character that CMake's install script would
+#                             expand or split ($ ; \ ") or a control
+#                             character (a line break among them)
+#   gazebo5_records PREFIX    prints the three records' paths: the mark,
+#                             the key and the list of installed files
+#   gazebo5_claimable PREFIX [OWN]
+#                             whether the recipe may install into PREFIX:
+#                             it does not exist, is empty or holds the
+#                             recipe's mark (OWN, the script's default
+#                             prefix in its own build folder, always is);
+#                             and no folder in it is a link; otherwise
+#                             refuses it, saying why
+#   gazebo5_claim PREFIX      marks PREFIX, which exists, as the recipe's
+#   gazebo5_empty PREFIX      deletes everything in PREFIX but the mark
+#   gazebo5_record PREFIX MANIFEST KEY
+#                             after an install, keeps the list of its
+#                             files (MANIFEST, cmake --install's), then
+#                             the key, last
 #   gazebo5_complete PREFIX   whether every file of the last install is
 #                             there, its records too
-#   gazebo5_uninstall PREFIX  removes the build key first, so that a
-#                             removal cut short leaves no install to reuse,
-#                             then the files that the manifest lists, then
-#                             the other records and the listed folders,
-#                             emptied by then (PREFIX too, if listed). Only
-#                             what lies in PREFIX goes, reached without
-#                             passing through a link (a listed link goes,
-#                             not what it points to). Without a manifest it
-#                             removes nothing; without the list of folders
-#                             (an earlier recipe's install), no folder.
 set -euo pipefail
+
+gazebo5_mark_text="ignition-gazebo5 recipe prefix: everything in this folder is the recipe's"
+
+# gazebo5_refuse PATH REASON...: says why PATH is refused; status 1.
+gazebo5_refuse() {
+  local path=$1
+  shift
+  echo "gazebo5/build.sh: refusing prefix '${path}': $*" >&2
+  return 1
+}
 
 gazebo5_prefix() {
   local path=$1 resolved wiped
@@ -52,38 +58,45 @@ gazebo5_prefix() {
       echo "gazebo5/build.sh: no prefix given" >&2
       return 1
       ;;
-    *$'\n'*)
-      echo "gazebo5/build.sh: refusing prefix '${path}': its name has a line" \
-        "break, which the install's manifest cannot hold" >&2
-      return 1
+    *[[:cntrl:]]*)
+      gazebo5_refuse "${path}" "its name has a control character (a line" \
+        "break, a tab...), which the build's records cannot hold"
+      return
       ;;
     /*) ;;
     *)
-      echo "gazebo5/build.sh: refusing prefix '${path}': it is relative" >&2
-      return 1
+      gazebo5_refuse "${path}" "it is relative"
+      return
       ;;
   esac
   if ! resolved=$(realpath -m -- "${path}") || [ -z "${resolved}" ]; then
-    echo "gazebo5/build.sh: refusing prefix '${path}': it does not resolve" >&2
-    return 1
+    gazebo5_refuse "${path}" "it does not resolve"
+    return
   fi
+  case ${resolved} in
+    *[\$\;\\\"[:cntrl:]]*)
+      gazebo5_refuse "${path}" "${resolved} has a character that CMake's" \
+        "install script expands, splits or quotes (\$ ; \\ \" or a control" \
+        "character): the install would go elsewhere"
+      return
+      ;;
+  esac
   if [ "${resolved}" = / ]; then
-    echo "gazebo5/build.sh: refusing prefix '${path}': it is the root folder," \
-      "whose files are the system's" >&2
-    return 1
+    gazebo5_refuse "${path}" "it is the root folder, whose files are the" \
+      "system's"
+    return
   fi
   if [ -e "${resolved}" ] && [ ! -d "${resolved}" ]; then
-    echo "gazebo5/build.sh: refusing prefix '${path}': ${resolved} is not a" \
-      "folder" >&2
-    return 1
+    gazebo5_refuse "${path}" "${resolved} is not a folder"
+    return
   fi
   for wiped; do
     wiped=$(realpath -m -- "${wiped}")
     case ${resolved}/ in
       "${wiped}"/*)
-        echo "gazebo5/build.sh: refusing prefix '${path}': it lies in ${wiped}," \
-          "which the script empties before it builds" >&2
-        return 1
+        gazebo5_refuse "${path}" "it lies in ${wiped}, which the script" \
+          "empties before it builds"
+        return
         ;;
     esac
   done
@@ -91,119 +104,98 @@ gazebo5_prefix() {
 }
 
 gazebo5_records() {
-  local share=${1%/}/share
-  echo "${share}/ignition-gazebo5-build-key"
-  echo "${share}/ignition-gazebo5-install-manifest.txt"
-  echo "${share}/ignition-gazebo5-created-folders.txt"
+  local records=${1%/}/.ignition-gazebo5-recipe
+  echo "${records}/owner"
+  echo "${records}/key"
+  echo "${records}/files"
 }
 
-gazebo5_snapshot() {
-  if [ -f "$2" ] && [ "$(head -n 1 "$2")" = "snapshot of $1" ]; then
+# gazebo5_marked PREFIX: whether PREFIX holds the recipe's mark.
+gazebo5_marked() {
+  local mark
+  mark=$(gazebo5_records "$1" | head -n 1)
+  [ -f "${mark}" ] && [ ! -L "${mark}" ] \
+    && [ "$(head -n 1 "${mark}")" = "${gazebo5_mark_text}" ]
+}
+
+gazebo5_claimable() {
+  local prefix=$1 own=${2:-} linked
+  if [ ! -e "${prefix}" ]; then
     return 0
   fi
-  {
-    echo "snapshot of $1"
-    if [ -d "$1" ]; then
-      find "$1" -print
+  if [ "${prefix}" != "${own}" ] && ! gazebo5_marked "${prefix}" \
+      && [ -n "$(ls -A -- "${prefix}")" ]; then
+    if [ -f "${prefix}/share/ignition-gazebo5-install-manifest.txt" ]; then
+      gazebo5_refuse "${prefix}" "it holds an install that an earlier recipe" \
+        "made beside other files (share/ignition-gazebo5-install-manifest.txt" \
+        "lists it; gazebo5/README.md says how to remove it). The recipe" \
+        "installs only into a folder of its own: name a new or empty one"
+      return
     fi
-  } >"$2"
+    gazebo5_refuse "${prefix}" "it is not empty and not the recipe's own" \
+      "(no .ignition-gazebo5-recipe/owner in it): the recipe installs only" \
+      "into a folder of its own, which it empties before each install. Name" \
+      "a new or empty folder, or build the Debian package (build.sh --deb)" \
+      "for a system-wide install"
+    return
+  fi
+  linked=$(find "${prefix}" -mindepth 1 -type l -print0 \
+    | while IFS= read -r -d '' link; do
+      if [ -d "${link}" ]; then
+        echo "${link}"
+        break
+      fi
+    done || true)
+  if [ -n "${linked}" ]; then
+    gazebo5_refuse "${prefix}" "the folder ${linked} in it is a link (to" \
+      "$(readlink -- "${linked}")): the install would write through it, out" \
+      "of the prefix"
+    return
+  fi
+}
+
+gazebo5_claim() {
+  local mark
+  mark=$(gazebo5_records "$1" | head -n 1)
+  mkdir -p -- "${mark%/*}"
+  echo "${gazebo5_mark_text}" >"${mark}"
+}
+
+gazebo5_empty() {
+  local records=${1%/}/.ignition-gazebo5-recipe
+  # The key first: an emptying cut short leaves no install to reuse.
+  rm -f -- "${records}/key"
+  find "$1" -mindepth 1 -maxdepth 1 ! -name .ignition-gazebo5-recipe \
+    -exec rm -rf -- {} +
+  if [ -d "${records}" ]; then
+    find "${records}" -mindepth 1 -maxdepth 1 ! -name owner \
+      -exec rm -rf -- {} +
+  fi
 }
 
 gazebo5_record() {
-  local prefix=$1 snapshot=$2 key manifest folders
-  local -a replaced
-  { read -r key && read -r manifest && read -r folders; } \
-    < <(gazebo5_records "${prefix}")
-  mkdir -p "$(dirname "${manifest}")"
-  cp "$3" "${manifest}"
-  find "${prefix}" -print | awk 'NR == FNR { before[$0]; next }
-    !($0 in before)' "${snapshot}" - \
-    | while IFS= read -r path; do
-      if [ -d "${path}" ] && [ ! -L "${path}" ]; then
-        echo "${path}"
-      fi
-    done >"${folders}"
-  mapfile -t replaced < <(awk 'NR == FNR { before[$0]; next }
-    $0 in before' "${snapshot}" "${manifest}")
-  rm -f -- "${snapshot}"
-  if [ ${#replaced[@]} -gt 0 ]; then
-    echo "gazebo5/build.sh: the install replaced ${#replaced[@]} file(s) in" \
-      "${prefix} that it had not put there (another install's?), and its" \
-      "next removal takes them too:" >&2
-    printf '  %s\n' "${replaced[@]}" >&2
-  fi
-}
-
-# gazebo5_reached PREFIX PATH: whether PATH lies in PREFIX, named without
-# ".", ".." or an empty component, and each folder between them is a real
-# folder, not a link to one elsewhere.
-gazebo5_reached() {
-  local dir=$1 rest
-  case $2 in
-    "$1"/?*) rest=${2#"$1"/} ;;
-    *) return 1 ;;
-  esac
-  case /${rest}/ in
-    */../* | */./* | *//*) return 1 ;;
-  esac
-  [ ! -L "${dir}" ] || return 1
-  while [ "${rest#*/}" != "${rest}" ]; do
-    dir=${dir}/${rest%%/*}
-    rest=${rest#*/}
-    if [ ! -d "${dir}" ] || [ -L "${dir}" ]; then
-      return 1
-    fi
-  done
+  local mark key files
+  local -a entries=()
+  { read -r mark && read -r key && read -r files; } \
+    < <(gazebo5_records "$1")
+  # cmake --install writes its manifest without a final line break: each
+  # line is kept, the last one too.
+  mapfile -t entries <"$2"
+  printf '%s\n' "${entries[@]}" >"${files}"
+  echo "$3" >"${key}"
 }
 
 gazebo5_complete() {
-  local key manifest folders entry
-  { read -r key && read -r manifest && read -r folders; } \
+  local mark key files entry
+  local -a entries=()
+  { read -r mark && read -r key && read -r files; } \
     < <(gazebo5_records "$1")
-  [ -f "${key}" ] && [ -f "${manifest}" ] && [ -f "${folders}" ] || return 1
-  while IFS= read -r entry; do
+  gazebo5_marked "$1" && [ -f "${key}" ] && [ -f "${files}" ] || return 1
+  mapfile -t entries <"${files}"
+  [ ${#entries[@]} -gt 0 ] || return 1
+  for entry in "${entries[@]}"; do
     if [ ! -e "${entry}" ] && [ ! -L "${entry}" ]; then
       return 1
     fi
-  done <"${manifest}"
-}
-
-gazebo5_uninstall() {
-  local prefix key manifest folders entry
-  local -a entries=() created=() files=() empty=()
-  prefix=$(gazebo5_prefix "$1") || return 1
-  { read -r key && read -r manifest && read -r folders; } \
-    < <(gazebo5_records "${prefix}")
-  if [ ! -f "${manifest}" ]; then
-    return 0
-  fi
-  rm -f -- "${key}"
-  mapfile -t entries <"${manifest}"
-  for entry in "${entries[@]}"; do
-    if gazebo5_reached "${prefix}" "${entry}" \
-        && { [ -L "${entry}" ] || [ -f "${entry}" ]; }; then
-      files+=("${entry}")
-    fi
   done
-  if [ ${#files[@]} -gt 0 ]; then
-    rm -f -- "${files[@]}"
-  fi
-  if [ -f "${folders}" ]; then
-    # Deepest first: each folder before the one that holds it.
-    mapfile -t created < <(LC_ALL=C sort -r "${folders}")
-  fi
-  # The mark that an earlier recipe kept when it created the prefix.
-  rm -f -- "${manifest}" "${folders}" \
-    "${prefix}/share/ignition-gazebo5-created-prefix"
-  for entry in "${created[@]}"; do
-    if { [ "${entry}" = "${prefix}" ] \
-      || gazebo5_reached "${prefix}" "${entry}"; } \
-        && [ -d "${entry}" ] && [ ! -L "${entry}" ]; then
-      empty+=("${entry}")
-    fi
-  done
-  # Those that still hold something stay.
-  if [ ${#empty[@]} -gt 0 ]; then
-    rmdir -- "${empty[@]}" 2>/dev/null || true
-  fi
 }

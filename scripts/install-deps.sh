@@ -39,14 +39,15 @@ gazebo5_packages=(
 # recommendation would bring. The Python example's tests build it with
 # Debian's pybind11 (python3-pybind11 brings its headers and CMake package,
 # pybind11-dev), the interpreter's headers and ODE's (the environment module
-# initialises the physics system's collision library itself).
+# initialises the physics system's collision library itself); its
+# Gymnasium-style task uses NumPy (python3-numpy) where it is installed.
 test_packages=(
   pkg-config file dpkg-dev binutils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
   lintian doxygen abi-dumper abi-compliance-checker universal-ctags
   colcon python3-colcon-cmake
-  python3-dev python3-pybind11 libode-dev
+  python3-dev python3-pybind11 libode-dev python3-numpy
 )
 
 case ${1:-all} in

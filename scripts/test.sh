@@ -262,13 +262,18 @@ doc_suite() {
   cmake --build build/doc --target doc
 }
 
-# The server core built from GAZEBO5_SOURCE, for the plain build; without
+# The server core built from GAZEBO5_SOURCE, for the plain build, and its
+# Debian package, which the plain build's packaging tests check; without
 # a source, the plain build finds an installed simulator, if any.
+gazebo5_core_suite() {
+  bash gazebo5/build.sh "${GAZEBO5_SOURCE}"
+  bash gazebo5/build.sh --deb "${GAZEBO5_SOURCE}"
+}
 gazebo5_args=()
 gazebo5_core=""
 if [ -n "${GAZEBO5_SOURCE:-}" ] \
     && selected gazebo5-core plain real-server memcheck cmake-3.16; then
-  run_suite gazebo5-core bash gazebo5/build.sh "${GAZEBO5_SOURCE}"
+  run_suite gazebo5-core gazebo5_core_suite
   if [[ " ${passed[*]} " == *" gazebo5-core "* ]]; then
     gazebo5_core=${PWD}/build/gazebo5/install
     gazebo5_args=(-DCMAKE_PREFIX_PATH="${gazebo5_core}")

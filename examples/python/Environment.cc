@@ -54,7 +54,9 @@ namespace
 //////////////////////////////////////////////////
 example::Environment::Environment(const std::string &_worldFile,
                                   const std::string &_worldName)
-  : worldName(_worldName)
+  : worldName(_worldName),
+    actions(std::make_shared<HeldActions>()),
+    reset(std::make_unique<WorldReset>(_worldName))
 {
   const Call call("Environment");
   LiveWorlds::Reserve(this, _worldName, WorldName::Topic(_worldName));
@@ -115,7 +117,29 @@ bool example::Environment::Create(const std::string &_worldFile)
   {
     this->AddProvider();
   }
+  this->AddActions();
   return declared;
+}
+
+//////////////////////////////////////////////////
+void example::Environment::AddActions()
+{
+  // [snippet add-system]
+  // The example's system holds actions across a step() call's iterations.
+  // One paused iteration, the world's first, lets the physics system create
+  // its entities and fill the joints' state, which the system records.
+  if (!this->server->AddSystem(this->actions).value_or(false))
+  {
+    throw std::runtime_error("the example's system could not be added");
+  }
+  const BlockedSignals keep;
+  this->stepped = true;
+  if (!this->server->RunOnce(true) || !this->actions->Recorded())
+  {
+    throw std::runtime_error("the world's first iteration did not run");
+  }
+  // [snippet end]
+  this->firstIteration = this->server->IterationCount().value_or(0);
 }
 
 //////////////////////////////////////////////////
@@ -166,8 +190,15 @@ const std::string &example::Environment::WorldName() const
 //////////////////////////////////////////////////
 uint64_t example::Environment::Iterations() const
 {
-  return this->server ? this->server->IterationCount().value_or(0)
-                      : this->closedAt;
+  return this->server
+             ? this->server->IterationCount().value_or(0) - this->firstIteration
+             : this->closedAt;
+}
+
+//////////////////////////////////////////////////
+double example::Environment::SimTime() const
+{
+  return this->server ? this->actions->SimTime() : this->closedTime;
 }
 
 //////////////////////////////////////////////////
@@ -231,14 +262,18 @@ uint64_t example::Environment::Step(uint64_t _steps)
   const Call call("step");
   this->stopRequested = false;
   this->stepper = std::this_thread::get_id();
+  // Actions set before the call hold for all its steps, and none after.
+  this->actions->BeginCall();
   struct Done
   {
     std::thread::id &stepper;
+    HeldActions &actions;
     ~Done()
     {
+      this->actions.EndCall();
       this->stepper = std::thread::id();
     }
-  } done{this->stepper};
+  } done{this->stepper, *this->actions};
 
   // [snippet chunk]
   for (uint64_t left = _steps; left > 0 && !this->stopRequested;)
@@ -267,6 +302,19 @@ uint64_t example::Environment::Step(uint64_t _steps)
   }
   // [snippet end]
   return this->Iterations();
+}
+
+//////////////////////////////////////////////////
+void example::Environment::Reset()
+{
+  this->CheckIdle("reset");
+  const Call call("reset");
+  {
+    pybind11::gil_scoped_release release;
+    const BlockedSignals keep;
+    this->reset->Run(*this->server, *this->actions);
+  }
+  this->firstIteration = this->server->IterationCount().value_or(0);
 }
 
 //////////////////////////////////////////////////
@@ -330,6 +378,7 @@ void example::Environment::Destroy(bool _release)
   if (this->server)
   {
     this->closedAt = this->Iterations();
+    this->closedTime = this->SimTime();
     std::unique_ptr<ignition::gazebo::Server> doomed = std::move(this->server);
     this->background = false;
     if (Simulator::Inherited())

@@ -15,6 +15,9 @@
 
 #include <ignition/gazebo/Server.hh>
 
+#include "HeldActions.hh"
+#include "WorldReset.hh"
+
 namespace example
 {
   /// \brief A world in a Server of its own. Every call is made with the
@@ -48,9 +51,13 @@ namespace example
     /// \return The name given to the constructor.
     const std::string &WorldName() const;
 
-    /// \brief The steps the world has taken.
-    /// \return The server's iteration count, or the last one once closed.
+    /// \brief The steps the world has taken since it was created or reset.
+    /// \return The steps, or the last count once closed.
     uint64_t Iterations() const;
+
+    /// \brief The world's simulated time.
+    /// \return Seconds since it was created or reset.
+    double SimTime() const;
 
     /// \brief Whether Close() destroyed the server.
     /// \return True once closed.
@@ -66,6 +73,13 @@ namespace example
     /// std::runtime_error when the environment is closed, stepping or
     /// running, or the process may not use the simulator.
     uint64_t Step(uint64_t _steps);
+
+    /// \brief Put the world back as it was created, in the same server:
+    /// time from zero, the models' poses, velocities and joints, and no
+    /// model that was created since.
+    /// \throws std::runtime_error when the environment is closed, stepping
+    /// or running, or the world did not rewind.
+    void Reset();
 
     /// \brief Ask a Step() under way, on any thread, to return at the end
     /// of its chunk under way. A call while no Step() runs does nothing.
@@ -101,6 +115,13 @@ namespace example
     /// \param[in] _worldFile The world file, a regular file.
     /// \return Whether the world declares the provider itself.
     bool Create(const std::string &_worldFile);
+
+    /// \brief Add the example's system to the new server and take the
+    /// world's first iteration, paused, in which the physics system creates
+    /// its entities and the example's system records the world. Called
+    /// with the simulator's lock held.
+    /// \throws std::runtime_error when the server refuses the system.
+    void AddActions();
 
     /// \brief Add the ECMProvider system, by the path the module was built
     /// with, to the world. Called with the interpreter's lock released.
@@ -141,8 +162,22 @@ namespace example
     /// \brief The server; null once closed.
     std::unique_ptr<ignition::gazebo::Server> server;
 
-    /// \brief The iteration count when the server was destroyed.
+    /// \brief The example's system in the server: actions held for a
+    /// step() call, the world as created.
+    std::shared_ptr<HeldActions> actions;
+
+    /// \brief The reset in place.
+    std::unique_ptr<WorldReset> reset;
+
+    /// \brief The server's iteration count when the world was created or
+    /// last reset: paused iterations count in 5.4.0.
+    uint64_t firstIteration = 0;
+
+    /// \brief The step count when the server was destroyed.
     uint64_t closedAt = 0;
+
+    /// \brief The simulated time when the server was destroyed.
+    double closedTime = 0.0;
 
     /// \brief Whether the environment holds its name in LiveWorlds.
     bool reserved = false;

@@ -67,13 +67,22 @@ PYBIND11_MODULE(ecm_environment, _module)
       .def_property_readonly("world", &Environment::WorldName,
                              "The world's name.")
       .def_property_readonly("iterations", &Environment::Iterations,
-                             "The steps the world has taken.")
+                             "The steps the world has taken since it was "
+                             "created or reset.")
+      .def_property_readonly("sim_time", &Environment::SimTime,
+                             "The world's simulated time in seconds, from "
+                             "zero at creation and at each reset.")
       .def_property_readonly("closed", &Environment::Closed,
                              "Whether close() destroyed the server.")
       .def("step", &Environment::Step, py::arg("steps"),
-           "Step the world; Ctrl-C raises KeyboardInterrupt within a few "
+           "Step the world; the actions set since the last call hold for "
+           "all its steps. Ctrl-C raises KeyboardInterrupt within a few "
            "milliseconds, and stop() from another thread ends it early. "
            "Returns the iteration count.")
+      .def("reset", &Environment::Reset,
+           "Put the world back as it was created, in the same server: "
+           "time from zero, every model's pose, velocities and joints; the "
+           "models created since are removed.")
       .def("stop", &Environment::Stop,
            "Make a step() under way on any thread return at the end of its "
            "chunk, normally, with the iteration count reached. Returns True "

@@ -2,8 +2,10 @@
 #include "Simulator.hh"
 
 #include <ode/odeinit.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <stdexcept>
 #include <string>
@@ -37,6 +39,17 @@ namespace
 
   /// \brief The process that created the first server; 0 before.
   pid_t creator = 0;
+
+  /// \brief Whether this process is a fork of one that had created a
+  /// server: set in the child by the fork handler, so that the check that
+  /// every read and action makes costs no system call.
+  std::atomic<bool> forked{false};
+
+  /// \brief The fork handler of the child.
+  void OnFork()
+  {
+    forked = true;
+  }
 
   /// \brief The message of a forked child.
   constexpr const char *kForked =
@@ -77,13 +90,14 @@ void example::Simulator::Created()
   if (creator == 0)
   {
     creator = getpid();
+    pthread_atfork(nullptr, nullptr, &OnFork);
   }
 }
 
 //////////////////////////////////////////////////
 bool example::Simulator::Inherited()
 {
-  return creator != 0 && creator != getpid();
+  return forked.load(std::memory_order_relaxed);
 }
 
 //////////////////////////////////////////////////

@@ -12,8 +12,12 @@
    ecm_noop.has_world, a no-op of the same signature (str in, bool out)
    built with the same flags: the ratio of the times per call. Goal: at
    most 1.5.
+3. The rows of reset_benchmark.py: a reset in place against a new server,
+   a Gymnasium-style step against step(10), and each action and read call
+   against one simulator step.
 
     PYTHONPATH=<build folder> python3 benchmark.py [--rounds N] [--steps S]
+        [--samples M]
 
 Each number is the median of its rounds, the two sides of a ratio
 measured in turn within each round. The exit status is 1 when the guard
@@ -31,6 +35,8 @@ import ecm_noop
 import ecm_observation
 from ecm_environment import Environment
 from ecm_vector import StepPool
+
+import reset_benchmark
 
 WORLD_FILE = pathlib.Path(__file__).with_name("falling_box.sdf")
 
@@ -91,6 +97,9 @@ def main():
     parser.add_argument("--steps", type=int, default=2000,
                         help="steps of each environment per round "
                              "(default 2000)")
+    parser.add_argument("--samples", type=int, default=200,
+                        help="samples of each action, reset and task row "
+                             "(default 200)")
     args = parser.parse_args()
 
     cores = len(os.sched_getaffinity(0))
@@ -114,6 +123,7 @@ def main():
     has_world, noop, ratio = calls(args.rounds)
     print(f"has_world {has_world:.0f} ns, no-op {noop:.0f} ns per call; "
           f"ratio {ratio:.2f} (goal: at most 1.5)")
+    reset_benchmark.rows(args.samples)
     return 1 if failed else 0
 
 

@@ -3,8 +3,9 @@
 # prefix.sh RECIPE SCRATCH: the prefix that build.sh installs into
 # (RECIPE is the recipe's folder, gazebo5/): gazebo5_prefix resolves each
 # spelling of a path to one, and refuses, saying why, the prefixes it must
-# not install into or remove from; build.sh refuses them before anything
-# else, so before it builds. Nothing is built: the sources named do not
+# not install into or remove from, those whose names CMake's install
+# script would expand or split among them; build.sh refuses them, and a
+# prefix that is not its own, before anything else, so before it builds. Nothing is built: the sources named do not
 # exist.
 set -euo pipefail
 recipe=$1
@@ -19,9 +20,14 @@ fail() {
 }
 
 rm -rf "${scratch}"
-mkdir -p "${scratch}/real" "${scratch}/wiped"
+mkdir -p "${scratch}/real" "${scratch}/wiped" "${scratch}/theirs" \
+  "${scratch}/earlier/share"
 : >"${scratch}/file"
 ln -s real "${scratch}/link"
+# Prefixes that are not the recipe's: someone else's file; an install
+# that an earlier recipe made beside other files.
+echo "someone else's" >"${scratch}/theirs/file"
+: >"${scratch}/earlier/share/ignition-gazebo5-install-manifest.txt"
 
 # Each case: PATH, and the prefix it resolves to or "refused: REASON",
 # REASON a part of the message. S is the scratch folder, NL a line break;
@@ -56,6 +62,11 @@ S/wiped|refused: which the script empties
 S/wiped/install|refused: which the script empties
 S/link/../wiped/x|refused: which the script empties
 S/aNLb|refused: line break
+S/pfx/esc/a/b/..${E}/..${E}/out|refused: install script expands
+S/a;b|refused: install script expands
+S/a\b|refused: install script expands
+S/a"b|refused: install script expands
+S/it's -x|S/it's -x
 EOF_CASES
 
 # build.sh refuses an unsafe prefix before it looks at the source, as
@@ -77,6 +88,10 @@ S|//|it is the root folder
 S/real|../../../../../../../../../../..|it is the root folder
 S||no prefix given
 S|S/file|is not a folder
+S|S/pfx/esc/a/b/..${E}/..${E}/out|install script expands
+S|S/a"b|install script expands
+S|S/theirs|not empty and not the recipe's own
+S|S/earlier|an install that an earlier recipe made
 EOF_CASES
 
 if [ "${failures}" -ne 0 ]; then

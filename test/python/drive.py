@@ -7,6 +7,8 @@ child interpreters and checks what they print and their exit status.
   first-steps              first_steps.py, 10 times, 2 at once: each prints
                            "round done" and exits 0
   names MARKER             names_test.py: names, world files, the provider
+  actions|reset|push_box   actions_test.py, reset_test.py, push_box_test.py:
+                           commands, resets in place, the Gymnasium-style task
   example SCRIPT           the example's script: episodes, two environments
   during|between|after|created
                            interrupted.py, sent SIGINT once it waits
@@ -73,7 +75,8 @@ def unittest_script(script, args, partition):
     """Run a unittest script; fail unless it ends with OK."""
     child = start([os.path.join(HERE, script)] + args, partition)
     output, _ = child.communicate()
-    expect(output, child.returncode, [r"^OK$"])
+    # A test that needs what this machine lacks (Gymnasium) is skipped.
+    expect(output, child.returncode, [r"^OK( \(skipped=\d+\))?$"])
 
 
 def read_until(child, prefix):
@@ -172,6 +175,8 @@ def main():
     elif case == "names":
         unittest_script("names_test.py", [world_file, sys.argv[3]],
                         "python-names")
+    elif case in ("actions", "reset", "push_box"):
+        unittest_script(f"{case}_test.py", [world_file], f"python-{case}")
     elif case == "example":
         example(world_file, sys.argv[3])
     elif case in ("during", "between", "after", "created"):
