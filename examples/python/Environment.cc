@@ -133,7 +133,8 @@ void example::Environment::AddActions()
     throw std::runtime_error("the example's system could not be added");
   }
   const BlockedSignals keep;
-  this->stepped = true;
+  // The first real step still takes the simulator's lock (FirstStep()): the
+  // collision detector is first used there, not in a paused iteration.
   if (!this->server->RunOnce(true) || !this->actions->Recorded())
   {
     throw std::runtime_error("the world's first iteration did not run");
