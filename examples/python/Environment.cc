@@ -124,6 +124,9 @@ bool example::Environment::Create(const std::string &_worldFile)
 //////////////////////////////////////////////////
 void example::Environment::AddActions()
 {
+  // The paused iteration leaves the world unstepped: its first real step
+  // still takes the simulator's lock (FirstStep()), since the collision
+  // detector is first used there.
   // [snippet add-system]
   // The example's system holds actions across a step() call's iterations.
   // One paused iteration, the world's first, lets the physics system create
@@ -133,8 +136,6 @@ void example::Environment::AddActions()
     throw std::runtime_error("the example's system could not be added");
   }
   const BlockedSignals keep;
-  // The first real step still takes the simulator's lock (FirstStep()): the
-  // collision detector is first used there, not in a paused iteration.
   if (!this->server->RunOnce(true) || !this->actions->Recorded())
   {
     throw std::runtime_error("the world's first iteration did not run");
