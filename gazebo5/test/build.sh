@@ -14,6 +14,9 @@ set -euo pipefail
 recipe=$(realpath "$1")
 scratch=$(realpath -m "$2")
 repository=$(dirname "${recipe}")
+# The fake tarball is not the simulator's: a checksum that the caller's
+# environment names (as CI's does) is not its own.
+unset GAZEBO5_SHA256
 
 failures=0
 fail() {
