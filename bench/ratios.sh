@@ -22,8 +22,7 @@ cd "$(dirname "$0")/.."
 
 build=build/bench
 cmake -S . -B "${build}" -DCMAKE_BUILD_TYPE=Release \
-  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DBUILD_TESTING=OFF \
-  -DECMSINGLETON_BUILD_BENCHMARKS=ON >/dev/null
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DECMSINGLETON_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "${build}" -j 2 --target ECMSingleton_BENCH >/dev/null
 
 home=$(mktemp -d)

@@ -12,6 +12,16 @@ if(NOT CPACK_ECMSINGLETON_CONFIGURED_PREFIX STREQUAL
 endif()
 
 if(CPACK_GENERATOR STREQUAL "DEB")
+  # The packages leave the ECMProvider system out, but the pkg-config file
+  # of a build that installs it names the system's folder: the -dev
+  # package would name a folder that no package holds.
+  if(CPACK_ECMSINGLETON_PROVIDER)
+    message(FATAL_ERROR
+      "This build has the ECMProvider system, which the Debian packages "
+      "leave out: configure a build with "
+      "-DCMAKE_DISABLE_FIND_PACKAGE_ignition-gazebo5=ON to package it.")
+  endif()
+
   # Each package's description starts with its own summary line.
   unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
 

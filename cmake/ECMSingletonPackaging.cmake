@@ -26,10 +26,11 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE ecmsingleton)
 
-# The Debian revision names the distribution release that the packages are
-# built for, as the simulator's own packages do (1.0.0-1~bookworm): their
-# dependencies' versions are that release's, and a package of the same
-# version from the distribution itself sorts above them.
+# The Debian revision, ECMSINGLETON_DEB_REVISION where it is set, names the
+# distribution release that the packages are built for, as the simulator's
+# own packages do (1.0.0-1~bookworm): their dependencies' versions are that
+# release's, and a package of the same version from the distribution itself
+# sorts above them.
 set(ECMSINGLETON_DEB_CODENAME "")
 if(EXISTS /etc/os-release)
   file(STRINGS /etc/os-release ECMSINGLETON_DEB_CODENAME
@@ -38,16 +39,17 @@ if(EXISTS /etc/os-release)
     ECMSINGLETON_DEB_CODENAME "${ECMSINGLETON_DEB_CODENAME}")
 endif()
 if(ECMSINGLETON_DEB_CODENAME)
-  set(ECMSINGLETON_DEB_REVISION_DEFAULT "1~${ECMSINGLETON_DEB_CODENAME}")
+  set(deb_revision "1~${ECMSINGLETON_DEB_CODENAME}")
   set(ECMSINGLETON_DEB_DISTRIBUTION ${ECMSINGLETON_DEB_CODENAME})
 else()
-  set(ECMSINGLETON_DEB_REVISION_DEFAULT 1)
+  set(deb_revision 1)
   set(ECMSINGLETON_DEB_DISTRIBUTION unstable)
 endif()
-set(ECMSINGLETON_DEB_REVISION ${ECMSINGLETON_DEB_REVISION_DEFAULT} CACHE STRING
-  "Debian revision of the packages")
-set(CPACK_DEBIAN_PACKAGE_RELEASE ${ECMSINGLETON_DEB_REVISION})
-set(ECMSINGLETON_DEB_VERSION "${PROJECT_VERSION}-${ECMSINGLETON_DEB_REVISION}")
+if(ECMSINGLETON_DEB_REVISION)
+  set(deb_revision ${ECMSINGLETON_DEB_REVISION})
+endif()
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${deb_revision})
+set(ECMSINGLETON_DEB_VERSION "${PROJECT_VERSION}-${deb_revision}")
 
 # Each description is its summary line, then lines of at most 80
 # characters; cpack indents them and turns the empty line into " .".
@@ -117,8 +119,11 @@ install(FILES ${ECMSINGLETON_DEB_DIR}/libecmsingleton.lintian-overrides
   COMPONENT runtime EXCLUDE_FROM_ALL)
 
 # Read back by cpack, which checks the prefix against the packaging prefix
-# and reads the library's dependencies.
+# and that the build has no provider, and reads the library's dependencies.
 set(CPACK_ECMSINGLETON_CONFIGURED_PREFIX "${CMAKE_INSTALL_PREFIX}")
+if(TARGET ECMProvider)
+  set(CPACK_ECMSINGLETON_PROVIDER ON)
+endif()
 set(CPACK_ECMSINGLETON_LIBRARY_FILE ${ECMSINGLETON_DEB_DIR}/library.cmake)
 file(GENERATE OUTPUT ${CPACK_ECMSINGLETON_LIBRARY_FILE}
   CONTENT "set(CPACK_ECMSINGLETON_LIBRARY \"$<TARGET_FILE:ECMSingleton>\")\n")

@@ -13,8 +13,8 @@
 # (GAZEBO5_SOURCE, when set, names the source to build it from), and the
 # repository's stand-in otherwise; the script says which, and where it
 # found the simulator, before it builds anything. The build folder,
-# build/demo, is the demo's own and leaves the tests and the benchmark
-# out, so that neither GoogleTest nor Google Benchmark is needed.
+# build/demo, is the demo's own; it asks for the demo alone, so that neither
+# GoogleTest nor Google Benchmark is needed.
 set -euo pipefail
 # A source named relative to where the script was called from.
 if [ -n "${GAZEBO5_SOURCE:-}" ] && [ "${GAZEBO5_SOURCE#/}" = "${GAZEBO5_SOURCE}" ]; then
@@ -33,8 +33,7 @@ if [ -n "${GAZEBO5_SOURCE:-}" ]; then
 fi
 
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DECMSINGLETON_BUILD_DEMO=ON -DECMSINGLETON_BUILD_TESTS=OFF \
-  -DECMSINGLETON_BUILD_BENCHMARKS=OFF -DCMAKE_PREFIX_PATH="${core}"
+  -DECMSINGLETON_BUILD_DEMO=ON -DCMAKE_PREFIX_PATH="${core}"
 # Which server the configure found, before the build, which takes minutes
 # more against the simulator.
 echo

@@ -106,6 +106,9 @@ skipped=()
 cmake_tarball=${CMAKE_3_16_TARBALL:-../shared/cmake-3.16.3/cmake-3.16.3-debian12-x86_64.tar.gz}
 logs=build/suite-logs
 mkdir -p "${logs}"
+# What the ctest suites and the colcon workspace build besides the library.
+all_parts=(-DECMSINGLETON_BUILD_TESTS=ON -DECMSINGLETON_BUILD_DEMO=ON
+  -DECMSINGLETON_BUILD_BENCHMARKS=ON)
 
 # run_suite NAME COMMAND...: runs one suite in a subshell that stops at its
 # first failing command, keeps its output in build/suite-logs/NAME.log, and
@@ -168,13 +171,14 @@ run_ctest() {
   fi
 }
 
-# build_suite NAME CMAKE_ARGS...: configures build/NAME with the tests on
+# build_suite NAME CMAKE_ARGS...: configures build/NAME with the tests, the
+# demo and the benchmark, which a configure leaves out unless asked for,
 # and the project's warnings as errors, and builds it.
 build_suite() {
   local name=$1
   shift
   cmake -S . -B "build/${name}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DECMSINGLETON_BUILD_TESTS=ON -DECMSINGLETON_WERROR=ON "$@"
+    "${all_parts[@]}" -DECMSINGLETON_WERROR=ON "$@"
   cmake --build "build/${name}" -j "${jobs}"
 }
 
@@ -221,9 +225,9 @@ memcheck_suite() {
 }
 
 # The workspace that a colcon user sets up: the library's source and a copy
-# of the consumer example under src/, built with the library's tests as
-# colcon builds it by default. colcon test runs every test of both
-# packages, the library's own workspace test skipping itself there, and
+# of the consumer example under src/, built with the library's tests, demo
+# and benchmark (colcon passes the options to the example too, which does
+# not know them). colcon test runs every test of both packages, the library's own workspace test skipping itself there, and
 # colcon test-result must count no failure and no error.
 # No ELF file of the workspace may have a search path element that the
 # loader reads against the working folder.
@@ -235,7 +239,8 @@ colcon_suite() {
   cp -R examples/consumer "${ws}/src/consumer"
   (
     cd "${ws}"
-    MAKEFLAGS=-j${jobs} colcon build --paths src/*
+    MAKEFLAGS=-j${jobs} colcon build --paths src/* --cmake-args \
+      "${all_parts[@]}"
     colcon test --paths src/* --ctest-args "-j${jobs}"
     colcon test-result --all | tee test-result.log
   )
@@ -253,9 +258,7 @@ colcon_suite() {
 
 # The API reference, whose Doxygen warnings are errors.
 doc_suite() {
-  cmake -S . -B build/doc -DECMSINGLETON_WERROR=ON -DECMSINGLETON_BUILD_DOCS=ON \
-    -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
-    -DECMSINGLETON_BUILD_BENCHMARKS=OFF
+  cmake -S . -B build/doc -DECMSINGLETON_WERROR=ON -DECMSINGLETON_BUILD_DOCS=ON
   cmake --build build/doc --target doc
 }
 

@@ -13,7 +13,7 @@
 # nothing else is normalised. Blocks without the marker (shell commands,
 # output) are not checked.
 #
-# Checks README.md, docs/*.md and examples/*/README.md. Fails naming each
+# Checks the documents that Markdown.cmake lists. Fails naming each
 # block that differs from its region, each marker whose file or region is
 # missing, and a tree with no marked block at all.
 cmake_minimum_required(VERSION 3.16)
@@ -22,30 +22,7 @@ if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P ${CMAKE_CURRENT_LIST_FILE}")
 endif()
 
-# CMake lists split on ';', and '[', ']' and '\' change how they split: a
-# file's lines become a list with these characters replaced, each line
-# behind a '|' so that no element is empty (CMake drops some empty ones).
-function(read_lines file out)
-  file(READ "${file}" text)
-  string(REPLACE "\\" "{{B}}" text "${text}")
-  string(REPLACE ";" "{{S}}" text "${text}")
-  string(REPLACE "[" "{{L}}" text "${text}")
-  string(REPLACE "]" "{{R}}" text "${text}")
-  string(REPLACE "\r" "" text "${text}")
-  string(REGEX REPLACE "\n$" "" text "${text}")
-  string(REPLACE "\n" ";|" text "${text}")
-  set(${out} "|${text}" PARENT_SCOPE)
-endfunction()
-
-# decode(line out): a line as it is in its file.
-function(decode line out)
-  string(REGEX REPLACE "^\\|" "" line "${line}")
-  string(REPLACE "{{L}}" "[" line "${line}")
-  string(REPLACE "{{R}}" "]" line "${line}")
-  string(REPLACE "{{S}}" ";" line "${line}")
-  string(REPLACE "{{B}}" "\\" line "${line}")
-  set(${out} "${line}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Markdown.cmake)
 
 # dedent(lines out): the lines without their common indentation, lines of
 # blanks made empty.
@@ -153,9 +130,7 @@ function(compare a b out)
   set(${out} 0 PARENT_SCOPE)
 endfunction()
 
-file(GLOB documents RELATIVE "${ROOT}"
-  "${ROOT}/README.md" "${ROOT}/docs/*.md" "${ROOT}/examples/*/README.md")
-list(SORT documents)
+markdown_documents(documents)
 
 set(failures "")
 set(checked 0)

@@ -6,15 +6,9 @@
 # first marked block of README.md changed fails it, naming that block.
 cmake_minimum_required(VERSION 3.16)
 
+include(${CMAKE_CURRENT_LIST_DIR}/Markdown.cmake)
 set(checker ${CMAKE_CURRENT_LIST_DIR}/CheckSnippets.cmake)
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-# The tree without its build folders and git's files.
-file(GLOB entries RELATIVE "${ROOT}" "${ROOT}/*")
-list(FILTER entries EXCLUDE REGEX "^(build.*|[.]git)$")
-foreach(entry IN LISTS entries)
-  file(COPY "${ROOT}/${entry}" DESTINATION "${WORK}")
-endforeach()
+copy_tree("${WORK}")
 
 # check(result output): the checker's exit status and output on the copy.
 function(check result output)

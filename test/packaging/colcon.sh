@@ -29,13 +29,9 @@ ln -s "$source_dir" "$work/src/ECMSingleton"
 cp -R "$source_dir/examples/consumer" "$work/src/consumer"
 cd "$work"
 
-# The library's options leave out its own tests, demo and benchmark, which
-# a workspace does not need; colcon passes the same arguments to the
-# example, which does not know them. BUILD_TESTING=OFF would not do: the
-# example's include(CTest) reads it too and would leave out its test.
-colcon build --paths src/* --event-handlers console_direct+ \
-  --cmake-args -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
-  -DECMSINGLETON_BUILD_BENCHMARKS=OFF
+# The library's defaults leave out its own tests, demo and benchmark,
+# which a workspace does not need.
+colcon build --paths src/* --event-handlers console_direct+
 
 colcon test --paths src/* --packages-select ecmsingleton_consumer \
   --event-handlers console_direct+

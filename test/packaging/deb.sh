@@ -61,13 +61,14 @@ mkdir -p "$work"
 # the link flags only). CMake reads CXXFLAGS and LDFLAGS but not CPPFLAGS,
 # which go with the C++ flags; the build type None adds no flags of its
 # own, so that the library gets dpkg's -O2 and no other optimisation level
-# after it.
+# after it. The packages leave the ECMProvider system out, so the build
+# does too, wherever the environment finds the simulator.
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow dpkg-buildflags --get LDFLAGS)
 CXXFLAGS=$cxxflags LDFLAGS=$ldflags cmake -S "$source_dir" -B "$work/build" \
   -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-  -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
-  -DECMSINGLETON_BUILD_BENCHMARKS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+  -DCMAKE_DISABLE_FIND_PACKAGE_ignition-gazebo5=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build "$work/build" -j 1
 (cd "$work/build" && cpack -G DEB)
 

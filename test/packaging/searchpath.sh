@@ -39,8 +39,7 @@ fi
 # its output.
 configure() {
   cmake -S "${source_dir}" -B "$1" -DCMAKE_INSTALL_PREFIX="$2" \
-    -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
-    -DECMSINGLETON_BUILD_BENCHMARKS=OFF "${@:3}" 2>&1 \
+    "${@:3}" 2>&1 \
     || fail "configure for $2 failed"
 }
 

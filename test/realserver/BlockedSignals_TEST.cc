@@ -19,9 +19,9 @@
 #include <atomic>
 #include <thread>
 
-#include "realserver/RealServerHost.hh"
-#include "realserver/Verdict.hh"
 #include "support/ConsoleCapture.hh"
+#include "support/RealServerHost.hh"
+#include "support/Verdict.hh"
 
 using travine::plugins::gazebo::ECMSingleton;
 using travine::test::WorldRecord;

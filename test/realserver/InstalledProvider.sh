@@ -24,8 +24,7 @@ build=${work}/build
 cmake -S "${source_dir}" -B "${build}" -DCMAKE_INSTALL_PREFIX="${prefix}" \
   -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="${cxx}" -Dignition-gazebo5_DIR="${gazebo_dir}" \
-  -DECMSINGLETON_BUILD_TESTS=OFF -DECMSINGLETON_BUILD_DEMO=OFF \
-  -DECMSINGLETON_BUILD_BENCHMARKS=OFF >"${work}/configure.log" 2>&1 \
+  >"${work}/configure.log" 2>&1 \
   || fail "configure failed:"$'\n'"$(cat "${work}/configure.log")"
 cmake --build "${build}" >"${work}/build.log" 2>&1 \
   || fail "build failed:"$'\n'"$(cat "${work}/build.log")"

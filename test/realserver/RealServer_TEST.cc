@@ -6,11 +6,14 @@
  * model or twice, spawned while the world runs, two worlds in one server
  * (with one provider instance for both), two servers of one world name,
  * the server-control service's stop racing the destructor, a second
- * server once the first has unloaded its systems, and a request to remove
- * the world entity. On every path the world is found by the consumer
- * example while it lives and is gone from the registry once its ECM is
- * destroyed, and the normal path writes no error line. A state message
- * that removes the provider's component removes the world's entry.
+ * server once the first has unloaded its systems, a request to remove the
+ * world entity (with the provider declared in the world, and added with
+ * Server::AddSystem once the world's models exist), and a world whose
+ * entry was cleaned by hand and whose name another server's world then
+ * stored, whose entry stays. On every path the world is found by the
+ * consumer example while it lives and is gone from the registry once its
+ * ECM is destroyed, and the normal path writes no error line. A state
+ * message that removes the provider's component removes the world's entry.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
@@ -28,9 +31,9 @@
 #include <ignition/gazebo/SystemLoader.hh>
 #include <ignition/gazebo/Util.hh>
 
-#include "realserver/RealServerHost.hh"
-#include "realserver/Verdict.hh"
 #include "support/ConsoleCapture.hh"
+#include "support/RealServerHost.hh"
+#include "support/Verdict.hh"
 
 using travine::plugins::gazebo::ECMSingleton;
 using travine::test::CaptureConsole;

@@ -11,8 +11,8 @@
 #include <ignition/gazebo/Server.hh>
 #include <ignition/gazebo/ServerConfig.hh>
 
-#include "realserver/RealServerHost.hh"
-#include "trace/TraceScenario.hh"
+#include "support/RealServerHost.hh"
+#include "support/TraceScenario.hh"
 
 namespace
 {

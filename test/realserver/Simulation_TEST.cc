@@ -7,7 +7,10 @@
  * fetches each world's managers by name, and the test reads the world
  * through them on the host's thread between blocking runs. A recording of
  * a falling box is played back, rewound, and played with the provider
- * added after the playback has applied the recorded state.
+ * added after the playback has applied the recorded state (by
+ * Server::AddSystem, declared after a LogPlayback, added by AddSystem to a
+ * world that declares LogPlayback, and through ServerConfig::AddPlugin,
+ * which stores it under the recorded world's name).
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
@@ -42,9 +45,9 @@
 #include <ignition/transport/Node.hh>
 #include <sdf/Element.hh>
 
-#include "realserver/RealServerHost.hh"
-#include "realserver/Verdict.hh"
 #include "support/ConsoleCapture.hh"
+#include "support/RealServerHost.hh"
+#include "support/Verdict.hh"
 
 using travine::plugins::gazebo::ECMSingleton;
 using travine::test::CaptureConsole;

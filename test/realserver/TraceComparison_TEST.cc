@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * One scenario (test/trace/TraceScenario.hh) in the stand-in server and in
+ * One scenario (test/support/TraceScenario.hh) in the stand-in server and in
  * Ignition Gazebo 5's real server, each in a child process of its own, and
  * their traces compared: the Configure calls, each world's steps, the stop
  * events, the destruction of each world's ECM and EventManager, and the

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * Answers and console lines of the registry, one thread.
+ * Answers and console lines of the registry, one thread: refused stores,
+ * the first registration winning, store, clean and store again, names as
+ * bytes, control bytes of names escaped in console lines, and clean of a
+ * missing name and of all.
  */
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 

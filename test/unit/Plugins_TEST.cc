@@ -15,7 +15,7 @@
 #include <ignition/gazebo/EventManager.hh>
 #include <ignition/plugin/Loader.hh>
 
-#include "unit/plugins/RegistryAccess.hh"
+#include "support/RegistryAccess.hh"
 
 using ignition::gazebo::EntityComponentManager;
 using ignition::gazebo::EventManager;

@@ -16,7 +16,7 @@
 #include <ignition/gazebo/EventManager.hh>
 
 #include "support/PluginModule.hh"
-#include "unit/plugins/RegistryAccess.hh"
+#include "support/RegistryAccess.hh"
 
 using ignition::gazebo::EntityComponentManager;
 using ignition::gazebo::EventManager;

@@ -2,6 +2,8 @@
 /*
  * Seeded random sequences of every registry operation, each step checked
  * against the reference model: the answer and the exact console line.
+ * A failure prints the seed, which ECMSINGLETON_MODEL_SEED repeats, and the
+ * shortest failing prefix of the sequence.
  */
 #include <gtest/gtest.h>
 

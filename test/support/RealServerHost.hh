@@ -6,8 +6,8 @@
  * ECM is gone, and loads the consumer example with Ignition Plugin's
  * Loader.
  */
-#ifndef TEST_REALSERVER_REALSERVERHOST_HH_
-#define TEST_REALSERVER_REALSERVERHOST_HH_
+#ifndef TEST_SUPPORT_REALSERVERHOST_HH_
+#define TEST_SUPPORT_REALSERVERHOST_HH_
 
 #include <atomic>
 #include <functional>

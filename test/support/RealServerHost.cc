@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "realserver/RealServerHost.hh"
+#include "support/RealServerHost.hh"
 
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 

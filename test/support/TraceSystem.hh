@@ -5,8 +5,8 @@
  * source is built against the stand-in server and against Ignition Gazebo
  * 5, so that one scenario's traces in both servers can be compared.
  */
-#ifndef TEST_TRACE_TRACESYSTEM_HH_
-#define TEST_TRACE_TRACESYSTEM_HH_
+#ifndef TEST_SUPPORT_TRACESYSTEM_HH_
+#define TEST_SUPPORT_TRACESYSTEM_HH_
 
 #include <memory>
 #include <string>

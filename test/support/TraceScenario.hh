@@ -4,8 +4,8 @@
  * the trace comparison: two worlds, each with two tracing systems, run a
  * few unpaused steps, then the server is destroyed.
  */
-#ifndef TEST_TRACE_TRACESCENARIO_HH_
-#define TEST_TRACE_TRACESCENARIO_HH_
+#ifndef TEST_SUPPORT_TRACESCENARIO_HH_
+#define TEST_SUPPORT_TRACESCENARIO_HH_
 
 #include <array>
 #include <cstdint>

@@ -3,8 +3,8 @@
  * The interface of the test plugin: the registry calls a loaded plugin
  * makes on its own, from inside its module.
  */
-#ifndef TEST_UNIT_PLUGINS_REGISTRYACCESS_HH_
-#define TEST_UNIT_PLUGINS_REGISTRYACCESS_HH_
+#ifndef TEST_SUPPORT_REGISTRYACCESS_HH_
+#define TEST_SUPPORT_REGISTRYACCESS_HH_
 
 #include <string>
 

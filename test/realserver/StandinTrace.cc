@@ -11,7 +11,7 @@
 #include <ignition/common/Util.hh>
 
 #include "server/Server.hh"
-#include "trace/TraceScenario.hh"
+#include "support/TraceScenario.hh"
 
 int main(int _argc, char **_argv)
 {

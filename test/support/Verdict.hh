@@ -2,8 +2,8 @@
 /*
  * What every path by which the real server ends a world must end with.
  */
-#ifndef TEST_REALSERVER_VERDICT_HH_
-#define TEST_REALSERVER_VERDICT_HH_
+#ifndef TEST_SUPPORT_VERDICT_HH_
+#define TEST_SUPPORT_VERDICT_HH_
 
 #include <travine/plugins/gazebo/ECMSingleton.hh>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "realserver/RealServerHost.hh"
 #include "support/ConsoleCapture.hh"
+#include "support/RealServerHost.hh"
 
 namespace travine
 {

@@ -12,7 +12,7 @@
 
 #include <ignition/plugin/Register.hh>
 
-#include "unit/plugins/RegistryAccess.hh"
+#include "support/RegistryAccess.hh"
 
 using ignition::gazebo::EntityComponentManager;
 using ignition::gazebo::EventManager;
