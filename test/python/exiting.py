@@ -41,8 +41,10 @@ def main():
     # Called by the interpreter at its exit before it joins the workers.
     threading._register_atexit(  # pylint: disable=protected-access
         lambda: print("waiting for the workers", flush=True))
-    print("waiting for SIGINT", flush=True)
+    # The line is printed inside the try: the signal may come as soon as
+    # it is out, before join() is reached.
     try:
+        print("waiting for SIGINT", flush=True)
         for thread in threads:
             thread.join()
     except KeyboardInterrupt:
