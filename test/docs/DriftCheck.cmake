@@ -6,22 +6,8 @@
 # first marked block of README.md changed fails it, naming that block.
 cmake_minimum_required(VERSION 3.16)
 
-include(${CMAKE_CURRENT_LIST_DIR}/Markdown.cmake)
 set(checker ${CMAKE_CURRENT_LIST_DIR}/CheckSnippets.cmake)
-copy_tree("${WORK}")
-
-# check(result output): the checker's exit status and output on the copy.
-function(check result output)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK} -P ${checker}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  set(${result} ${status} PARENT_SCOPE)
-  set(${output} "${out}" PARENT_SCOPE)
-endfunction()
-
-check(status output)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the unchanged copy fails the check:\n${output}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/CopyCheck.cmake)
 
 # The first marked block of README.md: its marker, and the number of its
 # opening fence's line.
