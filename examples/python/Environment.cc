@@ -283,11 +283,13 @@ uint64_t example::Environment::Step(uint64_t _steps)
     const uint64_t chunk = this->stepped ? std::min(left, kChunkSteps) : 1;
     bool ran = false;
     {
-      pybind11::gil_scoped_release release;
       // The signals wait for the end of the chunk, and no thread that the
       // simulator starts meanwhile takes them. Only this thread's mask
-      // changes: other threads run and create servers meanwhile.
+      // changes: other threads run and create servers meanwhile. They are
+      // let through once the interpreter's lock is back, so that no thread
+      // holding it can signal this one while it waits for the lock.
       const BlockedSignals keep;
+      pybind11::gil_scoped_release release;
       ran = this->stepped ? this->RunChunk(chunk) : this->FirstStep();
     }
     if (!ran)
@@ -312,8 +314,8 @@ void example::Environment::Reset()
   this->CheckIdle("reset");
   const Call call("reset");
   {
-    pybind11::gil_scoped_release release;
     const BlockedSignals keep;
+    pybind11::gil_scoped_release release;
     this->reset->Run(*this->server, *this->actions);
   }
   this->firstIteration = this->server->IterationCount().value_or(0);
@@ -336,9 +338,9 @@ void example::Environment::Start()
   this->CheckIdle("start");
   const Call call("start");
   {
-    pybind11::gil_scoped_release release;
     // The server's run thread starts with the signals blocked.
     const BlockedSignals keep;
+    pybind11::gil_scoped_release release;
     if ((!this->stepped && !this->FirstStep()) ||
         !this->server->Run(false, 0, false))
     {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BlockedSignals.hh"
 #include "Environment.hh"
 #include "LiveWorlds.hh"
 #include "Simulator.hh"
@@ -33,6 +34,16 @@ namespace
         path.empty() ? ECM_PROVIDER_DIR : path + ":" + ECM_PROVIDER_DIR;
   }
 
+  /// \brief The interpreter's main thread, which alone runs its signal
+  /// handlers. Python's thread identifiers are the threads' pthread_t.
+  pthread_t MainThread()
+  {
+    return static_cast<pthread_t>(pybind11::module_::import("threading")
+                                      .attr("main_thread")()
+                                      .attr("ident")
+                                      .cast<unsigned long>());
+  }
+
   /// \brief What the other modules of the binding ask about a world.
   const example::SteppingApi kSteppingApi{&example::LiveWorlds::Busy};
 }  // namespace
@@ -46,6 +57,7 @@ PYBIND11_MODULE(ecm_environment, _module)
       "Worlds of Ignition Gazebo 5, each in a server of its own, which the "
       "ECMProvider system stores in the registry under the world's name.";
   FindProvider();
+  example::BlockedSignals::SetReceiver(MainThread());
   example::Simulator::Load();
   _module.add_object("_stepping_api",
                      py::capsule(&kSteppingApi, example::kSteppingApiCapsule));

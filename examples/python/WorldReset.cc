@@ -7,6 +7,8 @@
 #include <ignition/msgs/world_control.pb.h>
 #include <ignition/transport/Node.hh>
 
+#include "BlockedSignals.hh"
+
 namespace
 {
   /// \brief How long the world control service may take to answer: it only
@@ -30,8 +32,11 @@ namespace example
 
 //////////////////////////////////////////////////
 example::WorldReset::WorldReset(const std::string &_worldName)
-  : dataPtr(std::make_unique<WorldResetPrivate>())
 {
+  // The process's first node starts Ignition Transport's threads, which
+  // keep the mask they start with: none may take the interpreter's signals.
+  const BlockedSignals keep;
+  this->dataPtr = std::make_unique<WorldResetPrivate>();
   this->dataPtr->service = "/world/" + _worldName + "/control";
 }
 

@@ -12,10 +12,15 @@ threads step.
 Either exits with status 0; each waits for its workers' iteration counts,
 never for a time.
 """
+import signal
 import sys
 import threading
 
 from ecm_environment import Environment
+
+# An interpreter started with SIGINT ignored (a background job of a
+# non-interactive shell) leaves it ignored: take Python's own handler.
+signal.signal(signal.SIGINT, signal.default_int_handler)
 
 
 def stepping(envs, daemon):

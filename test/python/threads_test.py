@@ -9,6 +9,7 @@ time: threads meet at barriers, and a thread that waits for another's step
 waits for its iteration count or for its end."""
 import os
 import pathlib
+import signal
 import sys
 import tempfile
 import threading
@@ -163,6 +164,35 @@ class ThreadsTest(unittest.TestCase):
             self.assertFalse(env.stop())
             self.assertEqual(env.step(100), returned[0] + 100)
             self.assertIsNotNone(model_pose("busy", "box"))
+
+    def test_a_ctrl_c_during_a_workers_step_is_the_main_threads(self):
+        # A SIGINT pending when a worker's chunk ended was taken by the
+        # worker as it let the signals through again: the main thread,
+        # waiting in join(), was never woken (the workers' Ctrl-C hung in
+        # 6 of 100 runs on two loaded cores). The worker starts with the
+        # signal unblocked; the main thread then blocks it, so that it
+        # stays pending until the chunk ends, and sends it while it holds
+        # the interpreter's lock, which the worker waits for between chunks.
+        previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+        try:
+            with Environment(WORLD_FILE, "worker") as env:
+                env.step(1)
+                worker = threading.Thread(target=env.step, args=(10 ** 7,))
+                worker.start()
+                while env.iterations < 200:
+                    pass
+                signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGINT})
+                os.kill(os.getpid(), signal.SIGINT)
+                self.assertTrue(env.stop())
+                worker.join()
+                self.assertIn(signal.SIGINT, signal.sigpending())
+                with self.assertRaises(KeyboardInterrupt):
+                    signal.pthread_sigmask(signal.SIG_UNBLOCK,
+                                           {signal.SIGINT})
+                    signal.pause()
+        finally:
+            signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGINT})
+            signal.signal(signal.SIGINT, previous)
 
 
 if __name__ == "__main__":
