@@ -7,7 +7,9 @@
    process may use, the load average, and the cores its threads kept busy
    (CPU time over wall time) in turn and through the vector helper.
    Guard: at least 3 on 4 idle cores (the 1-minute load average below 1
-   before the run).
+   before the run). Beside it, the same four stepped at once in four
+   processes, one environment each: the ratio this machine itself allows,
+   with no interpreter or simulator state shared.
 2. ecm_observation.has_world of a registered world against
    ecm_noop.has_world, a no-op of the same signature (str in, bool out)
    built with the same flags: the ratio of the times per call. Goal: at
@@ -24,6 +26,7 @@ measured in turn within each round. The exit status is 1 when the guard
 was judged and not met.
 """
 import argparse
+import multiprocessing
 import os
 import pathlib
 import statistics
@@ -72,6 +75,41 @@ def threads(rounds, steps):
             {side: statistics.median(b) for side, b in busy.items()})
 
 
+def process_worker(index, rounds, steps, barrier, results):
+    """Step one warm environment at each round's barrier; put the time."""
+    # The simulator's profiler takes a fixed port unless told to let the
+    # kernel pick one: the parent holds it already.
+    os.environ["RMT_PORT"] = "0"
+    with Environment(WORLD_FILE, f"bench_process_{index}") as env:
+        env.step(1)
+        env.step(steps)
+        for _ in range(rounds):
+            barrier.wait()
+            start = time.perf_counter()
+            env.step(steps)
+            results.put(time.perf_counter() - start)
+
+
+def processes(rounds, steps):
+    """Return the median, over the rounds, of the slowest of four processes
+    that each step one environment at once, in ms."""
+    context = multiprocessing.get_context("spawn")
+    barrier = context.Barrier(5)
+    results = context.Queue()
+    workers = [context.Process(target=process_worker,
+                               args=(i, rounds, steps, barrier, results))
+               for i in range(4)]
+    for worker in workers:
+        worker.start()
+    slowest = []
+    for _ in range(rounds):
+        barrier.wait()
+        slowest.append(max(results.get() for _ in workers))
+    for worker in workers:
+        worker.join()
+    return median_ms(slowest)
+
+
 def calls(rounds, number=200_000):
     """Return (has_world ns, no-op ns, ratio) per call, a world stored."""
     with Environment(WORLD_FILE, "bench_calls") as env:
@@ -111,6 +149,9 @@ def main():
     print(f"cores seen: {cores}; load average before the run: {load:.2f};"
           f" cores busy: in turn {busy['in turn']:.2f}, through the vector"
           f" helper {busy['at once']:.2f}")
+    apart = processes(args.rounds, args.steps)
+    print(f"four processes, one environment each, at once: {apart:.1f} ms;"
+          f" ratio {in_turn / apart:.2f}, this machine's own")
     failed = False
     if cores >= 4 and load < 1.0:
         failed = ratio < 3.0
