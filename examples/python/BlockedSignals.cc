@@ -71,17 +71,17 @@ void example::BlockedSignals::HandOver() const
   // soon as its mask lets it through, even while the receiver, woken for
   // it, is about to run.
   sigset_t released = Held();
-  for (const int signal : {SIGINT, SIGTERM})
+  for (const int number : {SIGINT, SIGTERM})
   {
-    if (sigismember(&this->mask, signal) == 1)
+    if (sigismember(&this->mask, number) == 1)
     {
-      sigdelset(&released, signal);
+      sigdelset(&released, number);
     }
   }
   const timespec now{0, 0};
-  for (int signal = sigtimedwait(&released, nullptr, &now); signal > 0;
-       signal = sigtimedwait(&released, nullptr, &now))
+  for (int number = sigtimedwait(&released, nullptr, &now); number > 0;
+       number = sigtimedwait(&released, nullptr, &now))
   {
-    pthread_kill(target, signal);
+    pthread_kill(target, number);
   }
 }
