@@ -3,10 +3,10 @@
 
 #include <ode/odeinit.h>
 #include <pthread.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -36,9 +36,6 @@ namespace
     static Calls *calls = new Calls;
     return *calls;
   }
-
-  /// \brief The process that created the first server; 0 before.
-  pid_t creator = 0;
 
   /// \brief Whether this process is a fork of one that had created a
   /// server: set in the child by the fork handler, so that the check that
@@ -87,11 +84,8 @@ std::mutex &example::Simulator::MeshLock()
 //////////////////////////////////////////////////
 void example::Simulator::Created()
 {
-  if (creator == 0)
-  {
-    creator = getpid();
-    pthread_atfork(nullptr, nullptr, &OnFork);
-  }
+  static std::once_flag once;
+  std::call_once(once, [] { pthread_atfork(nullptr, nullptr, &OnFork); });
 }
 
 //////////////////////////////////////////////////
