@@ -92,7 +92,8 @@ class PushBox(gymnasium.Env if gymnasium is not None else object):
     """Push the box to the target along x.
 
     Observation: (x - target, vx), float32. Action: (force,), float32 in
-    [-MAX_FORCE, MAX_FORCE]; values outside are clipped. Reward: -|x - target| after the step.
+    [-MAX_FORCE, MAX_FORCE]; values outside are clipped. Reward:
+    -|x - target| after the step.
     Terminated: within 5 cm of the target at under 5 cm/s. Truncated: after
     max_episode_steps steps. Deterministic for a seed: the target is the only
     draw, from random.Random(seed), and the world restarts in the same state
@@ -153,11 +154,9 @@ class PushBox(gymnasium.Env if gymnasium is not None else object):
                 {"target": self._target, "sim_time": self._env.sim_time})
 
     def stop(self):
-        """End a step running on another thread at its chunk, where the
-        environment module can."""
-        stop = getattr(self._env, "stop", None)
-        if stop is not None:
-            stop()
+        """End a step running on another thread at its chunk; return
+        whether one was under way."""
+        return self._env.stop()
 
     def close(self):
         """Destroy the server; closing twice does nothing."""

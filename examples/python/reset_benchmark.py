@@ -20,9 +20,9 @@ import time
 import ecm_environment
 import ecm_observation as obs
 
+import push_box
+
 HERE = pathlib.Path(__file__).parent
-sys.path.insert(0, str(HERE))
-import push_box  # noqa: E402
 
 BOX = str(HERE / "falling_box.sdf")
 PENDULUM = str(HERE / "pendulum.sdf")

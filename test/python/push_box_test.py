@@ -116,7 +116,7 @@ class VectorTest(unittest.TestCase):
         with ecm_vector.VectorEnv(envs) as vector:
             observations, _ = vector.reset(seed=11)
             self.assertEqual(len(observations), 4)
-            for step in range(3):
+            for _ in range(3):
                 result = vector.step([push(1.0)] * 4)
             truncated = result[3]
             self.assertEqual(list(truncated), [True] * 4)
