@@ -165,14 +165,6 @@ inputs() {
     | awk '$1 == "ii" && $2 ~ /(-dev|^g\+\+.*|^gcc.*|^cpp.*|^binutils.*|^cmake.*|^protobuf-compiler)(:.*)?$/ { print $2, $3 }' \
     || true
 }
-# Every file of the recipe that the build reads, in subfolders too, by name
-# and content: this folder's, these scripts included, less its tests and
-# its README.
-recipe_hash=$(find gazebo5 -path gazebo5/test -prune -o -type f \
-  ! -name README.md -print0 | LC_ALL=C sort -z | xargs -0 sha256sum \
-  | sha256sum | cut -d' ' -f1)
-inputs_hash=$(inputs | sha256sum | cut -d' ' -f1)
-
 # unpack: the tarball into build/gazebo5/source, unless that holds it
 # already (its sha256 in build/gazebo5/source.sha256): the sources keep
 # their times, and the package's build stays incremental.
@@ -218,6 +210,13 @@ if [ "${mode}" = deb ]; then
 fi
 
 prefix=${target}
+# Every file of the recipe that the build reads, in subfolders too, by name
+# and content: this folder's, these scripts included, less its tests and
+# its README.
+recipe_hash=$(find gazebo5 -path gazebo5/test -prune -o -type f \
+  ! -name README.md -print0 | LC_ALL=C sort -z | xargs -0 sha256sum \
+  | sha256sum | cut -d' ' -f1)
+inputs_hash=$(inputs | sha256sum | cut -d' ' -f1)
 key="source ${source_hash} recipe ${recipe_hash} inputs ${inputs_hash} prefix ${prefix}"
 # One run at a time installs into the prefix; the prefix is claimed (and
 # created) here, before the build, and checked again once locked.

@@ -162,21 +162,23 @@ gazebo5_claim() {
 }
 
 gazebo5_empty() {
-  local records=${1%/}/.ignition-gazebo5-recipe
+  local owner key records
+  { read -r owner && read -r key; } < <(gazebo5_records "$1")
+  records=${owner%/*}
   # The key first: an emptying cut short leaves no install to reuse.
-  rm -f -- "${records}/key"
-  find "$1" -mindepth 1 -maxdepth 1 ! -name .ignition-gazebo5-recipe \
+  rm -f -- "${key}"
+  find "$1" -mindepth 1 -maxdepth 1 ! -name "${records##*/}" \
     -exec rm -rf -- {} +
   if [ -d "${records}" ]; then
-    find "${records}" -mindepth 1 -maxdepth 1 ! -name owner \
+    find "${records}" -mindepth 1 -maxdepth 1 ! -name "${owner##*/}" \
       -exec rm -rf -- {} +
   fi
 }
 
 gazebo5_record() {
-  local mark key files
+  local key files
   local -a entries=()
-  { read -r mark && read -r key && read -r files; } \
+  { read -r _ && read -r key && read -r files; } \
     < <(gazebo5_records "$1")
   # cmake --install writes its manifest without a final line break: each
   # line is kept, the last one too.
@@ -186,9 +188,9 @@ gazebo5_record() {
 }
 
 gazebo5_complete() {
-  local mark key files entry
+  local key files entry
   local -a entries=()
-  { read -r mark && read -r key && read -r files; } \
+  { read -r _ && read -r key && read -r files; } \
     < <(gazebo5_records "$1")
   gazebo5_marked "$1" && [ -f "${key}" ] && [ -f "${files}" ] || return 1
   mapfile -t entries <"${files}"
